@@ -1,0 +1,7 @@
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole build, so
+# that the library, the programs and the tests are all checked.
+if(ZOLT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(ZOLT_SANITIZED=1)
+endif()

@@ -1,0 +1,45 @@
+// Appending to a file all or nothing: until commit() succeeds, any failure,
+// and with guard_files_against_signals() any interruption, puts the file back
+// as it was (cut to its old length, or removed when this append created it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zolt {
+
+class AppendFile {
+ public:
+  // Opens `path` for appending, creating it when missing. Throws zolt::Error.
+  explicit AppendFile(std::string path);
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+  // Without a successful commit(), undoes the append.
+  ~AppendFile();
+
+  // Appends all `size` bytes. On failure the append is undone and
+  // zolt::Error thrown, naming the file and the system's reason.
+  void write(const char* data, std::size_t size);
+
+  // Closes the file, keeping what was appended. On failure as write().
+  void commit();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void undo() noexcept;
+
+  std::string path_;
+  int fd_ = -1;
+  std::uint64_t old_size_ = 0;
+  bool created_ = false;
+};
+
+// Makes SIGINT, SIGTERM and SIGHUP undo the append in progress before the
+// process ends with the signal's usual status, and ignores SIGXFSZ so that a
+// file-size limit fails a write instead of killing the process. For
+// programs; a library user keeps their own signal handling.
+void guard_files_against_signals();
+
+}  // namespace zolt
