@@ -10,9 +10,29 @@ namespace zolt {
 
 namespace {
 
-// Lines per chunk: about 1.5 MB of text, large enough that one write call
+// Lines per chunk: about 1.4 MB of text, large enough that one write call
 // moves plenty, small enough that the chunks in flight stay a few MiB.
 constexpr std::uint64_t kChunkLines = 1 << 16;
+
+// The lines of one chunk into `out`, which is grown as needed; returns the
+// bytes written.
+std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, std::uint64_t first,
+                      std::uint64_t count, std::vector<char>& out) {
+  const detail::TailTable& tails = detail::TailTable::get();
+  out.resize(std::max(out.size(), count * detail::kMaxLine + detail::kCopySlack));
+  // Matrices drawn by the generator hold only stored weights, whose texts
+  // come from the table.
+  const char* end = detail::put_lines(points, first, count, out.data(), [&](char* p, int i, int j) -> char* {
+    const detail::Tail* t = tails.by_weight(D[i][j]);
+    return t == nullptr ? nullptr : detail::put_text(p, *t);
+  });
+  if (end != nullptr) return static_cast<std::size_t>(end - out.data());
+  // Any other double: room for the longest formatted text on every line.
+  out.resize(std::max(out.size(), count * (detail::kMaxLine + detail::kMaxTail) + detail::kCopySlack));
+  end = detail::put_lines(points, first, count, out.data(),
+                          [&](char* p, int i, int j) { return detail::put_weight_tail(p, D[i][j]); });
+  return static_cast<std::size_t>(end - out.data());
+}
 
 }  // namespace
 
@@ -20,21 +40,12 @@ void write_instance(AppendFile& file, int N, const double* const* D) {
   const std::uint64_t pairs = pair_count(N);
   const std::size_t chunks = static_cast<std::size_t>((pairs + kChunkLines - 1) / kChunkLines);
   const unsigned workers = std::max(1u, detail::worker_count() - 1);  // one core writes
+  const detail::PointTexts points(N);
   detail::run_ordered(
       chunks, workers,
       [&](std::size_t chunk, std::vector<char>& out) {
         const std::uint64_t first = chunk * kChunkLines;
-        const std::uint64_t count = std::min(kChunkLines, pairs - first);
-        // A line with table text takes at most 23 + 12 bytes.
-        if (out.size() < count * 36 + detail::kLineRoom) out.resize(count * 36 + detail::kLineRoom);
-        detail::LineCursor at(N, first);
-        std::size_t pos = 0;
-        for (std::uint64_t n = 0; n < count; ++n, at.advance()) {
-          pos = static_cast<std::size_t>(at.put_head(out.data() + pos) - out.data());
-          detail::put_weight_tail(out, pos, D[at.i()][at.j()]);
-          if (out.size() - pos < 2 * detail::kLineRoom) out.resize(out.size() + out.size() / 2);
-        }
-        return pos;
+        return put_chunk(points, D, first, std::min(kChunkLines, pairs - first), out);
       },
       [&](const char* data, std::size_t size) { file.write(data, size); });
 }

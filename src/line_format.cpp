@@ -17,17 +17,17 @@ constexpr char kEnd[] = " \r\n";
 
 }  // namespace
 
-const TailTable& TailTable::of(WeightType type) {
-  static const TailTable type_i(WeightType::I);
-  static const TailTable type_ii(WeightType::II);
-  return type == WeightType::I ? type_i : type_ii;
+const TailTable& TailTable::get() {
+  static const TailTable table;
+  return table;
 }
 
-TailTable::TailTable(WeightType type) : ids_(2 * kMagnitudeCount) {
+TailTable::TailTable() : ids_(2 * kSteps) {
   std::map<std::string, std::uint16_t> seen;
-  for (int sign_draw = 0; sign_draw < 2; ++sign_draw) {
-    for (int k = 0; k < kMagnitudeCount; ++k) {
-      const std::string tail = kGap + weight_text(weight(type, sign_draw, k)) + kEnd;
+  for (std::size_t sign = 0; sign < 2; ++sign) {
+    for (std::size_t j = 0; j < kSteps; ++j) {
+      const double m = static_cast<double>(j) / 6000.0;
+      const std::string tail = kGap + weight_text(sign != 0 ? m : -m) + kEnd;
       auto [it, added] = seen.try_emplace(tail, static_cast<std::uint16_t>(tails_.size()));
       if (added) {
         Tail t{};
@@ -35,45 +35,33 @@ TailTable::TailTable(WeightType type) : ids_(2 * kMagnitudeCount) {
         t.size = static_cast<std::uint8_t>(tail.size());
         tails_.push_back(t);
       }
-      ids_[static_cast<std::size_t>(sign_draw) * kMagnitudeCount + static_cast<std::size_t>(k)] = it->second;
+      ids_[sign * kSteps + j] = it->second;
     }
   }
 }
 
-void put_weight_tail(std::vector<char>& out, std::size_t& pos, double w) {
-  const int sign_draw = std::signbit(w) ? 0 : 1;
-  for (const WeightType type : {WeightType::I, WeightType::II}) {
-    if (const auto k = magnitude_index(type, w)) {
-      pos = static_cast<std::size_t>(put_tail(out.data() + pos, TailTable::of(type).by_draw(sign_draw, *k)) -
-                                     out.data());
-      return;
-    }
+char* put_formatted_tail(char* out, double w) {
+  std::memcpy(out, kGap, 3);
+  out += 3;
+  out += format_weight(w, out);
+  std::memcpy(out, kEnd, 3);
+  return out + 3;
+}
+
+PointTexts::PointTexts(int N) : texts_(static_cast<std::size_t>(N)) {
+  for (int p = 0; p < N; ++p) {
+    Tail& t = texts_[static_cast<std::size_t>(p)];
+    t.size = static_cast<std::uint8_t>(std::to_chars(t.bytes.data(), t.bytes.data() + 11, p + 1).ptr -
+                                       t.bytes.data());
   }
-  const std::size_t room = 3 + kMaxWeightText + 3 + kLineRoom;
-  if (out.size() - pos < room) out.resize(pos + room + out.size() / 2);
-  char* p = out.data() + pos;
-  std::memcpy(p, kGap, 3);
-  p += 3;
-  p += format_weight(w, p);
-  std::memcpy(p, kEnd, 3);
-  pos = static_cast<std::size_t>(p + 3 - out.data());
 }
 
-LineCursor::LineCursor(int N, std::uint64_t pair) : N_(N) {
-  const PairPosition at = pair_position(N, pair);
-  i_ = at.i;
-  j_ = at.j;
-  build();
-}
-
-void LineCursor::build() {
-  char* p = head_.data();
-  p = std::to_chars(p, head_.data() + 12, i_ + 1).ptr;
-  std::memcpy(p, kGap, 3);
-  p += 3;
-  column_ = static_cast<std::size_t>(p - head_.data());
-  p = std::to_chars(p, head_.data() + head_.size(), j_ + 1).ptr;
-  size_ = static_cast<std::size_t>(p - head_.data());
+Tail PointTexts::row_head(int i) {
+  Tail t{};
+  char* end = std::to_chars(t.bytes.data(), t.bytes.data() + 11, i + 1).ptr;
+  std::memcpy(end, kGap, 3);
+  t.size = static_cast<std::uint8_t>(end + 3 - t.bytes.data());
+  return t;
 }
 
 }  // namespace zolt::detail

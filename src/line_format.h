@@ -1,15 +1,20 @@
 // The bytes of instance lines, made without a formatting call per line: the
-// point numbers are counted up in place and every weight's line tail comes
-// from a table of the few thousand texts a weight type can have.
+// point numbers and every weight's line tail come from tables of texts (a
+// build's weights have only a few thousand different texts).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "zolt/instance.h"
 #include "zolt/weight.h"
+#include "zolt/weight_text.h"
 
 namespace zolt::detail {
 
@@ -20,79 +25,100 @@ struct Tail {
   std::uint8_t size;
 };
 
-// Room that put_head() and put_tail() may touch past the current position.
-inline constexpr std::size_t kLineRoom = 48;
+// Copies a Tail-shaped text (16 bytes, size in the last) and returns the end.
+inline char* put_text(char* out, const Tail& text) {
+  std::memcpy(out, text.bytes.data(), 16);
+  return out + text.size;
+}
 
-// The tails of one weight type, by draws or by stored weight.
+// The longest line made from table texts: two 10-digit point numbers, the
+// gaps and the widest tail.
+inline constexpr std::size_t kMaxLine = 10 + 3 + 10 + 12;
+// Texts are copied 16 bytes at a time, so a copy may touch this many bytes
+// past the end of what it writes.
+inline constexpr std::size_t kCopySlack = 16;
+
+// The tails of every stored weight. Both types' magnitudes are among the
+// doubles nearest to j/6000 for 0 <= j < 60000 (type I: j = 2k, type II:
+// j = 30000 + k), so one table indexed by j serves both.
 class TailTable {
  public:
-  static const TailTable& of(WeightType type);
+  static const TailTable& get();
 
-  // Tail of the weight with this sign draw and magnitude index k.
-  const Tail& by_draw(int sign_draw, int k) const {
-    return tails_[ids_[static_cast<std::size_t>(sign_draw & 1) * kMagnitudeCount +
-                       static_cast<std::size_t>(k)]];
+  // Tail of the weight of `type` with this sign draw and magnitude index k.
+  const Tail& by_draw(WeightType type, int sign_draw, int k) const {
+    const int j = type == WeightType::I ? 2 * k : kMagnitudeCount + k;
+    return tails_[ids_[static_cast<std::size_t>(sign_draw & 1) * kSteps + static_cast<std::size_t>(j)]];
+  }
+
+  // Tail of `w` when it is a stored weight of either type, else nullptr.
+  const Tail* by_weight(double w) const {
+    const double m = std::fabs(w);
+    if (!(m < 10.0)) return nullptr;  // also NaN
+    // m * 6000 lies within a tiny fraction of j for every stored magnitude;
+    // the comparison rejects all other doubles.
+    const auto j = static_cast<std::size_t>(m * 6000.0 + 0.5);
+    // A division costs less here than a look-up that may miss the cache.
+    if (j >= kSteps || static_cast<double>(j) / 6000.0 != m) return nullptr;
+    return &tails_[ids_[(std::signbit(w) ? 0 : kSteps) + j]];
   }
 
  private:
-  explicit TailTable(WeightType type);
+  static constexpr std::size_t kSteps = 2 * kMagnitudeCount;
+  TailTable();
 
-  std::vector<std::uint16_t> ids_;  // [sign bit * kMagnitudeCount + k]
+  std::vector<std::uint16_t> ids_;  // [sign bit * kSteps + j]
   std::vector<Tail> tails_;         // the distinct tails
 };
 
-// Appends the tail of any double: from a table when it is a stored weight of
-// either type, formatted otherwise. Grows `out` as needed; `pos` is the
-// current end and is advanced.
-void put_weight_tail(std::vector<char>& out, std::size_t& pos, double w);
+// Writes the tail of any double at `out` and returns the end: from the table
+// for a stored weight, formatted otherwise (up to kMaxTail bytes).
+inline constexpr std::size_t kMaxTail = 3 + kMaxWeightText + 3;
+char* put_formatted_tail(char* out, double w);
+inline char* put_weight_tail(char* out, double w) {
+  if (const Tail* t = TailTable::get().by_weight(w)) return put_text(out, *t);
+  return put_formatted_tail(out, w);
+}
 
-// The head of the current line, "i+1   j+1", walking the pairs in file order.
-class LineCursor {
+// The text of point p + 1 for every zero-based p < N, in Tail form: a line's
+// head is then two copies, "i+1   " made once per row and "j+1" looked up.
+class PointTexts {
  public:
-  LineCursor(int N, std::uint64_t pair);
+  explicit PointTexts(int N);
 
-  int i() const { return i_; }
-  int j() const { return j_; }
+  int N() const { return static_cast<int>(texts_.size()); }
+  const Tail& operator[](int p) const { return texts_[static_cast<std::size_t>(p)]; }
 
-  // Writes the head at `out` (kLineRoom bytes of room) and returns its end.
-  char* put_head(char* out) const {
-    std::memcpy(out, head_.data(), 32);
-    return out + size_;
-  }
-
-  // Moves to the next pair in file order.
-  void advance() {
-    if (++j_ == N_) {
-      ++i_;
-      j_ = i_ + 1;
-      build();
-      return;
-    }
-    std::size_t d = size_;
-    while (head_[d - 1] == '9') head_[--d] = '0';
-    if (d == column_) {  // 9...9 became 10...0: one digit more
-      head_[column_] = '1';
-      head_[size_++] = '0';
-    } else {
-      ++head_[d - 1];
-    }
-  }
+  // "i+1   ", the start of every line of row i.
+  static Tail row_head(int i);
 
  private:
-  void build();
-
-  int N_;
-  int i_;
-  int j_;
-  std::size_t column_ = 0;  // where the second point's digits start
-  std::size_t size_ = 0;
-  std::array<char, 32> head_{};
+  std::vector<Tail> texts_;
 };
 
-// Writes a tail at `out` (kLineRoom bytes of room) and returns its end.
-inline char* put_tail(char* out, const Tail& tail) {
-  std::memcpy(out, tail.bytes.data(), 16);
-  return out + tail.size;
+// Writes the lines of the `count` pairs from file-order index `first` at
+// `out` and returns the end, or nullptr as soon as put_tail(out, i, j), which
+// writes a pair's tail and returns its end, returns nullptr. Needs
+// count * (kMaxLine - 12) + kCopySlack bytes of room plus what put_tail writes.
+template <class PutTail>
+char* put_lines(const PointTexts& points, std::uint64_t first, std::uint64_t count, char* out,
+                PutTail&& put_tail) {
+  const int N = points.N();
+  PairPosition at = pair_position(N, first);
+  while (count > 0) {
+    const int i = at.i;
+    const int end = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(N), at.j + count));
+    const Tail head = PointTexts::row_head(i);
+    for (int j = at.j; j < end; ++j) {
+      out = put_text(out, head);
+      out = put_text(out, points[j]);
+      out = put_tail(out, i, j);
+      if (out == nullptr) return nullptr;
+    }
+    count -= static_cast<std::uint64_t>(end - at.j);
+    at = {i + 1, i + 2};
+  }
+  return out;
 }
 
 }  // namespace zolt::detail

@@ -1,6 +1,8 @@
 #include "zolt/matrix.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "parallel.h"
@@ -12,7 +14,7 @@ namespace {
 
 // Square tiles of this many doubles a side keep the copy into the lower
 // triangle inside the cache: it reads rows and writes columns.
-constexpr int kTile = 64;
+constexpr int kTile = 32;
 
 // The magnitudes by k, looked up instead of divided for every pair.
 const std::vector<double>& magnitudes(WeightType type) {
@@ -35,9 +37,11 @@ void refill_rows(WeightType type, int N, double* const* D, Rng rng, int begin, i
     for (int i = top; i < bottom; ++i) {
       double* row = D[i];
       for (int j = i + 1; j < N; ++j) {
-        const int sign_draw = rng.next();
+        // An even sign draw flips the sign bit: without a branch, which
+        // would be mispredicted half of the time.
+        const auto flip = static_cast<std::uint64_t>(~rng.next() & 1) << 63;
         const double m = mag[rng.next() % kMagnitudeCount];
-        row[j] = (sign_draw & 1) != 0 ? m : -m;
+        row[j] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) ^ flip);
       }
     }
     for (int left = top; left < N; left += kTile) {

@@ -1,0 +1,149 @@
+#include "zolt/instance_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/matrix.h"
+#include "support/reference_text.h"
+#include "support/temp_dir.h"
+#include "zolt/error.h"
+#include "zolt/matrix.h"
+
+namespace {
+
+using zolt::test::Matrix;
+
+using zolt::test::read_file;
+using zolt::test::TempDir;
+using zolt::test::write_file;
+
+// The file as a plainly written writer would make it.
+std::string reference_lines(int N, const Matrix& m) {
+  std::string text;
+  for (int i = 0; i < N; ++i) {
+    for (int j = i + 1; j < N; ++j) {
+      text += std::to_string(i + 1) + "   " + std::to_string(j + 1) + "   " +
+              zolt::test::reference_weight_text(m.rows[i][j]) + " \r\n";
+    }
+  }
+  return text;
+}
+
+void write(const std::filesystem::path& path, int N, const Matrix& m) {
+  zolt::AppendFile file(path.string());
+  zolt::write_instance(file, N, m.rows.data());
+  file.commit();
+}
+
+TEST(InstanceWriter, ThreePointsGiveThreeLines) {
+  TempDir dir;
+  Matrix m(3);
+  m.rows[0][1] = 0.125;
+  m.rows[0][2] = -0.0;
+  m.rows[1][2] = -zolt::magnitude(zolt::WeightType::I, 29999);
+  write(dir / "three.txt", 3, m);
+  EXPECT_EQ(read_file(dir / "three.txt"), "1   2    0.13 \r\n1   3   -0.00 \r\n2   3   -10.00 \r\n");
+}
+
+TEST(InstanceWriter, OnePointCreatesAnEmptyFile) {
+  TempDir dir;
+  Matrix m(1);
+  write(dir / "one.txt", 1, m);
+  EXPECT_TRUE(std::filesystem::exists(dir / "one.txt"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "one.txt"), 0u);
+}
+
+// Several chunks of drawn weights, plus doubles that no rule stores, which
+// take the formatted path; all equal the plain writer, appended after what
+// the file held, with nothing in between.
+TEST(InstanceWriter, EqualsAPlainWriterAndAppends) {
+  TempDir dir;
+  const int N = 420;
+  Matrix m(N);
+  zolt::Rng rng(10000);
+  zolt::refill(zolt::WeightType::II, N, m.rows.data(), rng);
+  m.rows[3][400] = 123.456;
+  m.rows[200][201] = -1e20;
+  m.rows[418][419] = std::nextafter(0.125, 0.0);
+  const std::string expected = reference_lines(N, m);
+
+  write_file(dir / "i.txt", "no line end");
+  write(dir / "i.txt", N, m);
+  write(dir / "i.txt", N, m);
+  EXPECT_EQ(zolt::test::first_difference(read_file(dir / "i.txt"), "no line end" + expected + expected), "");
+}
+
+TEST(AppendFile, OpenFailureNamesTheFileAndTheReason) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "QORI1_3000.txt");
+  try {
+    zolt::AppendFile file((dir / "QORI1_3000.txt").string());
+    FAIL() << "opened a folder";
+  } catch (const zolt::Error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot open " + (dir / "QORI1_3000.txt").string() + ": Is a directory");
+  }
+}
+
+// A file-size limit makes a write fail part-way: the file is put back as it
+// was, or removed when the append created it.
+class FileSizeLimit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, saved_.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  void TearDown() override {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  rlimit saved_{};
+  sighandler_t old_handler_ = SIG_DFL;
+};
+
+TEST_F(FileSizeLimit, FailedWriteUndoesTheAppend) {
+  TempDir dir;
+  const std::string big(10000, 'x');
+  for (const bool existed : {true, false}) {
+    const auto path = dir / (existed ? "old.txt" : "new.txt");
+    if (existed) write_file(path, "kept\r\n");
+    zolt::AppendFile file(path.string());
+    file.write(big.data(), 1000);  // fits
+    try {
+      file.write(big.data(), big.size());
+      FAIL() << "wrote past the limit";
+    } catch (const zolt::Error& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot write " + path.string() + ": File too large");
+    }
+    if (existed) {
+      EXPECT_EQ(read_file(path), "kept\r\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+  }
+}
+
+TEST(AppendFile, NoCommitNoAppend) {
+  TempDir dir;
+  write_file(dir / "a.txt", "before");
+  {
+    zolt::AppendFile file((dir / "a.txt").string());
+    file.write("after", 5);
+  }
+  EXPECT_EQ(read_file(dir / "a.txt"), "before");
+  {
+    zolt::AppendFile file((dir / "a.txt").string());
+    file.write("after", 5);
+    file.commit();
+  }
+  EXPECT_EQ(read_file(dir / "a.txt"), "beforeafter");
+}
+
+}  // namespace

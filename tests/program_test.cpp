@@ -1,0 +1,215 @@
+// The fixed programs run as a user runs them: in a folder of their own, with
+// the files they leave and the faults they meet.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zolt::test::Outcome;
+using zolt::test::read_file;
+using zolt::test::TempDir;
+using zolt::test::write_file;
+
+const fs::path kProgram = ZOLT_INSTANCE_I_3000;
+constexpr int kN = 3000;
+constexpr std::size_t kLines = kN * (kN - 1) / 2;
+
+std::string name(int tt) { return "QORI" + std::to_string(tt) + "_3000.txt"; }
+
+std::vector<std::string> files_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Checks that `text` is one instance: every pair in file order, each line
+// "i   j   " then a weight of two decimals in at least five characters, a
+// blank and CR LF. Returns "" or the first fault.
+std::string layout_fault(const std::string& text, int N) {
+  std::size_t pos = 0;
+  for (int i = 1; i < N; ++i) {
+    for (int j = i + 1; j <= N; ++j) {
+      const std::string head = std::to_string(i) + "   " + std::to_string(j) + "   ";
+      if (text.compare(pos, head.size(), head) != 0) return "pair " + head + "at byte " + std::to_string(pos);
+      pos += head.size();
+      const std::size_t end = text.find(" \r\n", pos);
+      if (end == std::string::npos) return "no line end after byte " + std::to_string(pos);
+      std::string weight = text.substr(pos, end - pos);
+      if (weight.size() < 5 || weight[weight.size() - 3] != '.') return "weight '" + weight + "'";
+      weight.erase(0, weight.find_first_not_of(' '));
+      if (weight.front() == '-') weight.erase(0, 1);
+      if (weight.find_first_not_of("0123456789.") != std::string::npos) return "weight '" + weight + "'";
+      pos = end + 3;
+    }
+  }
+  return pos == text.size() ? "" : "bytes after the last pair";
+}
+
+std::string sha256(const fs::path& file) {
+  const std::string command = "sha256sum '" + file.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  char hash[65] = {};
+  const std::size_t got = std::fread(hash, 1, 64, pipe);
+  pclose(pipe);
+  return std::string(hash, got);
+}
+
+std::string manifest_hash(const std::string& file) {
+  std::ifstream in(fs::path(ZOLT_SOURCE_DIR) / "SHA256SUMS");
+  std::string hash;
+  std::string listed;
+  while (in >> hash >> listed) {
+    if (listed == file) return hash;
+  }
+  return "not in SHA256SUMS";
+}
+
+TEST(FixedProgram, WritesTenInstancesAndAppendsACopyOnEveryRun) {
+  TempDir dir;
+  write_file(dir / name(3), "existing");  // no line end: the first line continues it
+  const Outcome first = zolt::test::run(kProgram, {"--help", "any", "arguments"}, dir.path());
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(first.out, "");
+
+  std::vector<std::string> expected_names;
+  for (int tt = 1; tt <= 10; ++tt) expected_names.push_back(name(tt));
+  std::sort(expected_names.begin(), expected_names.end());
+  EXPECT_EQ(files_in(dir.path()), expected_names);
+
+  const std::string one = read_file(dir / name(1));
+  EXPECT_EQ(one.substr(0, 48), "1   2    3.08 \r\n1   3   -1.49 \r\n1   4   -9.42 \r\n");
+  EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), static_cast<long>(kLines));
+  EXPECT_EQ(std::count(one.begin(), one.end(), '\r'), static_cast<long>(kLines));
+  EXPECT_EQ(layout_fault(one, kN), "");
+  EXPECT_EQ(one.substr(one.rfind("\r\n", one.size() - 3) + 2, 13), "2999   3000  ");
+  EXPECT_EQ(sha256(dir / name(1)), manifest_hash(name(1)));
+  EXPECT_EQ(sha256(dir / name(10)), manifest_hash(name(10)));
+  // Instance 2 follows instance 1 in the one sequence: it is no repeat.
+  EXPECT_NE(read_file(dir / name(2)).substr(0, 1000), one.substr(0, 1000));
+
+  const std::string three = read_file(dir / name(3));
+  EXPECT_EQ(three.substr(0, 12), "existing1   ");
+  EXPECT_EQ(layout_fault(three.substr(8), kN), "");
+
+  const Outcome second = zolt::test::run(kProgram, {}, dir.path());
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(zolt::test::first_difference(read_file(dir / name(1)), one + one), "");
+  EXPECT_EQ(zolt::test::first_difference(read_file(dir / name(3)), three + three.substr(8)), "");
+}
+
+// Faults: each ends the run with status 1 and one line on standard error, and
+// leaves every file as it was before the instance that failed.
+class FixedProgramFault : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(FixedProgramFault, FileThatCannotBeOpened) {
+  fs::create_directory(dir / name(1));
+  const Outcome o = zolt::test::run(kProgram, {}, dir.path());
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "ZOLT_instance_I_3000: cannot open QORI1_3000.txt: Is a directory\n");
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{name(1)});
+}
+
+TEST_F(FixedProgramFault, LaterFileThatCannotBeOpenedStopsTheRun) {
+  fs::create_directory(dir / name(4));
+  const Outcome o = zolt::test::run(kProgram, {}, dir.path());
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "ZOLT_instance_I_3000: cannot open QORI4_3000.txt: Is a directory\n");
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{name(1), name(2), name(3), name(4)}));
+  EXPECT_EQ(layout_fault(read_file(dir / name(3)), kN), "");
+}
+
+TEST_F(FixedProgramFault, FileSizeLimit) {
+  for (const bool existed : {true, false}) {
+    if (existed) write_file(dir / name(1), "kept\r\n");
+    const Outcome o = zolt::test::run(kProgram, {}, dir.path(), {{RLIMIT_FSIZE, 20 << 20}});
+    EXPECT_EQ(o.signal, 0) << "killed by the limit";
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_EQ(o.err, "ZOLT_instance_I_3000: cannot write QORI1_3000.txt: File too large\n");
+    if (existed) {
+      EXPECT_EQ(read_file(dir / name(1)), "kept\r\n");
+      EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{name(1)});
+    } else {
+      EXPECT_TRUE(files_in(dir.path()).empty());
+    }
+    fs::remove(dir / name(1));
+  }
+}
+
+TEST_F(FixedProgramFault, FullDisk) {
+  const fs::path disk = dir / "disk";
+  fs::create_directory(disk);
+  if (geteuid() != 0 || mount("zolt-test", disk.c_str(), "tmpfs", 0, "size=150m") != 0) {
+    GTEST_SKIP() << "mounting a small tmpfs needs root";
+  }
+  write_file(disk / name(2), "kept\r\n");
+  const Outcome o = zolt::test::run(kProgram, {}, disk);
+  const std::vector<std::string> left = files_in(disk);
+  const std::string two = read_file(disk / name(2));
+  const std::string one = read_file(disk / name(1));
+  umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "ZOLT_instance_I_3000: cannot write QORI2_3000.txt: No space left on device\n");
+  EXPECT_EQ(two, "kept\r\n");
+  EXPECT_EQ(layout_fault(one, kN), "");  // the instance before the failure stays whole
+  EXPECT_EQ(left, (std::vector<std::string>{name(1), name(2)}));
+}
+
+TEST_F(FixedProgramFault, MatrixThatCannotBeAllocated) {
+#if defined(ZOLT_SANITIZED)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  const Outcome o = zolt::test::run(kProgram, {}, dir.path(), {{RLIMIT_AS, 64 << 20}});
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err,
+            "ZOLT_instance_I_3000: cannot allocate the 3000 x 3000 weight matrix (72000000 bytes): out of "
+            "memory\n");
+  EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
+// An interruption in the middle of an append: the file being written is put
+// back, every instance finished before stays whole, and the process ends by
+// the signal.
+TEST_F(FixedProgramFault, InterruptedRun) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int tt = 1; tt <= 10; ++tt) write_file(dir / name(tt), "kept\r\n");
+    zolt::test::Process p(kProgram, {}, dir.path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fs::file_size(dir / name(1)) <= 6 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    p.kill(sig);
+    const Outcome o = p.wait();
+    EXPECT_EQ(o.signal, sig) << "exit code " << o.exit_code << ": " << o.err;
+    int whole = 0;
+    for (int tt = 1; tt <= 10; ++tt) {
+      const std::string text = read_file(dir / name(tt));
+      if (text == "kept\r\n") continue;
+      ++whole;
+      ASSERT_EQ(layout_fault(text.substr(6), kN), "") << name(tt) << " after signal " << sig;
+      EXPECT_EQ(whole, tt) << "instances are finished in order";
+    }
+    EXPECT_LT(whole, 10);
+  }
+}
+
+}  // namespace

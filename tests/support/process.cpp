@@ -1,0 +1,84 @@
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "support/temp_dir.h"
+
+namespace zolt::test {
+
+namespace {
+
+std::filesystem::path capture_path(const char* what) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zolt-std").string() + what + "-XXXXXX";
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  return pattern;
+}
+
+}  // namespace
+
+Process::Process(const std::filesystem::path& program, const std::vector<std::string>& args,
+                 const std::filesystem::path& cwd, const std::vector<Limit>& limits)
+    : out_path_(capture_path("out")), err_path_(capture_path("err")) {
+  std::vector<std::string> argv_text{program.string()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    const int out = open(out_path_.c_str(), O_WRONLY | O_TRUNC);
+    const int err = open(err_path_.c_str(), O_WRONLY | O_TRUNC);
+    const int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    for (const Limit& l : limits) {
+      const rlimit r{l.value, l.value};
+      if (setrlimit(l.resource, &r) != 0) _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+}
+
+Process::~Process() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(out_path_, ignored);
+  std::filesystem::remove(err_path_, ignored);
+}
+
+void Process::kill(int sig) const { ::kill(pid_, sig); }
+
+Outcome Process::wait() {
+  int status = 0;
+  if (waitpid(pid_, &status, 0) != pid_) throw std::runtime_error("waitpid failed");
+  pid_ = -1;
+  Outcome o;
+  if (WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
+  o.out = read_file(out_path_);
+  o.err = read_file(err_path_);
+  return o;
+}
+
+Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
+            const std::filesystem::path& cwd, const std::vector<Limit>& limits) {
+  Process p(program, args, cwd, limits);
+  return p.wait();
+}
+
+}  // namespace zolt::test

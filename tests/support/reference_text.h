@@ -1,0 +1,13 @@
+// A plainly written model of the weight text, for checking the fast one: the
+// exact decimal expansion of the double by schoolbook arithmetic, rounded to
+// 17 significant digits (ties to even), then to two places with halves away
+// from zero, right-aligned in five characters.
+#pragma once
+
+#include <string>
+
+namespace zolt::test {
+
+std::string reference_weight_text(double w);
+
+}  // namespace zolt::test
