@@ -74,7 +74,11 @@ std::string reference_weight_text(double w) {
   if (up) add_one_at(digits, hundredths);
   const std::string whole = digits.substr(0, digits.size() - 2);
   const std::size_t lead = std::min(whole.find_first_not_of('0'), whole.size() - 1);
-  std::string text = (negative ? "-" : "") + whole.substr(lead) + "." + digits.substr(digits.size() - 2);
+  std::string text;
+  if (negative) text += '-';
+  text.append(whole, lead);
+  text += '.';
+  text.append(digits, digits.size() - 2, 2);
   if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
   return text;
 }
