@@ -5,51 +5,64 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <utility>
 
-#include "signal_block.h"
 #include "zolt/error.h"
 
 namespace zolt {
 
 namespace {
 
-// The append in progress, for the signal handler. Written only with the
-// guarded signals blocked, so the handler never sees it half updated.
-volatile sig_atomic_t g_armed = 0;
+constexpr std::array<int, 3> kGuarded{SIGINT, SIGTERM, SIGHUP};
+
+// The append in progress, for the signal watcher. Writes to the file happen
+// with the mutex held, so the watcher, which takes it and never gives it
+// back, undoes the append between two writes and no write comes after.
+std::mutex g_mutex;
+bool g_armed = false;
 int g_fd = -1;
 off_t g_old_size = 0;
 bool g_remove = false;
 const char* g_path = nullptr;
 
-void arm(int fd, off_t old_size, bool remove, const char* path) {
-  g_fd = fd;
-  g_old_size = old_size;
-  g_remove = remove;
-  g_path = path;
-  g_armed = 1;
+void undo_by_path(const std::string& path, bool remove, std::uint64_t old_size) {
+  if (remove) {
+    ::unlink(path.c_str());
+  } else {
+    [[maybe_unused]] const int ignored = ::truncate(path.c_str(), static_cast<off_t>(old_size));
+  }
 }
 
-extern "C" void undo_and_die(int sig) {
-  if (g_armed != 0) {
-    // Only async-signal-safe calls here.
+[[noreturn]] void watch_signals(sigset_t set) {
+  int sig = 0;
+  while (sigwait(&set, &sig) != 0) {
+  }
+  g_mutex.lock();
+  if (g_armed) {
     if (g_remove) {
       ::unlink(g_path);
     } else {
-      [[maybe_unused]] int ignored = ::ftruncate(g_fd, g_old_size);
+      [[maybe_unused]] const int ignored = ::ftruncate(g_fd, g_old_size);
     }
   }
-  // The signal stays blocked until the handler returns; it is then delivered
-  // again with its default action and ends the process as usual.
+  // End the process the way the signal would have.
   ::signal(sig, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
   ::raise(sig);
+  std::_Exit(128 + sig);
 }
 
 }  // namespace
 
 AppendFile::AppendFile(std::string path) : path_(std::move(path)) {
-  const SignalBlock block;
   for (;;) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ >= 0 || errno != ENOENT) break;
@@ -68,7 +81,12 @@ AppendFile::AppendFile(std::string path) : path_(std::move(path)) {
     throw_system_error("cannot open", path_, err);
   }
   old_size_ = static_cast<std::uint64_t>(st.st_size);
-  arm(fd_, st.st_size, created_, path_.c_str());
+  const std::lock_guard lock(g_mutex);
+  g_fd = fd_;
+  g_old_size = st.st_size;
+  g_remove = created_;
+  g_path = path_.c_str();
+  g_armed = true;
 }
 
 AppendFile::~AppendFile() {
@@ -76,11 +94,13 @@ AppendFile::~AppendFile() {
 }
 
 void AppendFile::write(const char* data, std::size_t size) {
+  std::unique_lock lock(g_mutex);
   while (size > 0) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
+      lock.unlock();
       undo();
       throw_system_error("cannot write", path_, err);
     }
@@ -90,41 +110,36 @@ void AppendFile::write(const char* data, std::size_t size) {
 }
 
 void AppendFile::commit() {
-  const SignalBlock block;
+  const std::lock_guard lock(g_mutex);
+  g_armed = false;
   const int fd = std::exchange(fd_, -1);
-  if (::close(fd) == 0) {
-    g_armed = 0;
-    return;
-  }
+  if (::close(fd) == 0) return;
   const int err = errno;
   // The descriptor is gone whatever close() said: undo through the name.
-  if (created_) {
-    ::unlink(path_.c_str());
-  } else {
-    [[maybe_unused]] int ignored = ::truncate(path_.c_str(), static_cast<off_t>(old_size_));
-  }
-  g_armed = 0;
+  undo_by_path(path_, created_, old_size_);
   throw_system_error("cannot close", path_, err);
 }
 
 void AppendFile::undo() noexcept {
-  const SignalBlock block;
+  const std::lock_guard lock(g_mutex);
+  g_armed = false;
   if (created_) {
     ::unlink(path_.c_str());
   } else {
-    [[maybe_unused]] int ignored = ::ftruncate(fd_, static_cast<off_t>(old_size_));
+    [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(old_size_));
   }
   ::close(fd_);
   fd_ = -1;
-  g_armed = 0;
 }
 
 void guard_files_against_signals() {
-  struct sigaction action {};
-  action.sa_handler = undo_and_die;
-  sigemptyset(&action.sa_mask);
-  for (const int sig : SignalBlock::kGuarded) sigaddset(&action.sa_mask, sig);
-  for (const int sig : SignalBlock::kGuarded) ::sigaction(sig, &action, nullptr);
+  // Blocked here, and so in every thread started later, the signals reach
+  // only the watcher, which runs as a plain thread and may take the mutex.
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int sig : kGuarded) sigaddset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread(watch_signals, set).detach();
   ::signal(SIGXFSZ, SIG_IGN);
 }
 

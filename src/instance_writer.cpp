@@ -10,9 +10,9 @@ namespace zolt {
 
 namespace {
 
-// Lines per chunk: about 1.4 MB of text, large enough that one write call
-// moves plenty, small enough that the chunks in flight stay a few MiB.
-constexpr std::uint64_t kChunkLines = 1 << 16;
+// Lines per chunk: about 350 KB of text, which one write call moves while it
+// is still in the cache of the core that made it.
+constexpr std::uint64_t kChunkLines = 1 << 14;
 
 // The lines of one chunk into `out`, which is grown as needed; returns the
 // bytes written.
@@ -39,10 +39,9 @@ std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, 
 void write_instance(AppendFile& file, int N, const double* const* D) {
   const std::uint64_t pairs = pair_count(N);
   const std::size_t chunks = static_cast<std::size_t>((pairs + kChunkLines - 1) / kChunkLines);
-  const unsigned workers = std::max(1u, detail::worker_count() - 1);  // one core writes
   const detail::PointTexts points(N);
-  detail::run_ordered(
-      chunks, workers,
+  detail::run_in_order(
+      chunks, detail::worker_count(),
       [&](std::size_t chunk, std::vector<char>& out) {
         const std::uint64_t first = chunk * kChunkLines;
         return put_chunk(points, D, first, std::min(kChunkLines, pairs - first), out);

@@ -1,5 +1,5 @@
-// Work spread over the machine's cores: a plain fork-join, and an ordered
-// pipeline whose chunks are made in parallel and consumed in order.
+// Work spread over the machine's cores: a plain fork-join, and a run of
+// chunks that are made in parallel and consumed in order.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +15,15 @@ unsigned worker_count();
 // The first exception thrown is rethrown here.
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body);
 
-// Makes chunks 0 ... chunks - 1 on `workers` threads with produce(chunk, out),
-// which fills the front of `out` (a buffer kept from chunk to chunk) and
-// returns how many bytes it filled, and hands each chunk to consume(data,
-// size) on the calling thread, in chunk order. At most 2 * workers chunks are held at
-// once. An exception from either side stops the run and is rethrown here.
-void run_ordered(std::size_t chunks, unsigned workers,
-                 const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
-                 const std::function<void(const char*, std::size_t)>& consume);
+// Makes chunks 0 ... chunks - 1 on `workers` threads and consumes them in
+// chunk order. A worker makes a chunk with produce(chunk, buffer), which
+// fills the front of its own buffer (kept from chunk to chunk) and returns
+// the bytes it filled, then waits for the chunk's turn and calls
+// consume(data, size) itself: the bytes are consumed by the core that made
+// them, while they are still in its cache. At most `workers` chunks are held
+// at once. An exception from either side stops the run and is rethrown here.
+void run_in_order(std::size_t chunks, unsigned workers,
+                  const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
+                  const std::function<void(const char*, std::size_t)>& consume);
 
 }  // namespace zolt::detail

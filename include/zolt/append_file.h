@@ -39,7 +39,9 @@ class AppendFile {
 // Makes SIGINT, SIGTERM and SIGHUP undo the append in progress before the
 // process ends with the signal's usual status, and ignores SIGXFSZ so that a
 // file-size limit fails a write instead of killing the process. For
-// programs; a library user keeps their own signal handling.
+// programs, first thing in main, before any other thread starts: it blocks
+// those signals and leaves them to a watcher thread of its own. A library
+// user keeps their own signal handling.
 void guard_files_against_signals();
 
 }  // namespace zolt
