@@ -81,9 +81,29 @@ AppendFile::AppendFile(std::string path) : path_(std::move(path)) {
     throw_system_error("cannot open", path_, err);
   }
   old_size_ = static_cast<std::uint64_t>(st.st_size);
+  arm();
+}
+
+AppendFile::AppendFile(Temporary, const std::string& target) : created_(true) {
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (unsigned attempt = 0;; ++attempt) {
+    path_ = folder + "." + name + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) break;
+    if (errno != EEXIST || attempt == 1000)
+      throw_system_error("cannot create a temporary file for", target, errno);
+  }
+  arm();
+}
+
+AppendFile AppendFile::temporary_for(const std::string& target) { return AppendFile(Temporary{}, target); }
+
+void AppendFile::arm() noexcept {
   const std::lock_guard lock(g_mutex);
   g_fd = fd_;
-  g_old_size = st.st_size;
+  g_old_size = static_cast<off_t>(old_size_);
   g_remove = created_;
   g_path = path_.c_str();
   g_armed = true;
@@ -118,6 +138,23 @@ void AppendFile::commit() {
   // The descriptor is gone whatever close() said: undo through the name.
   undo_by_path(path_, created_, old_size_);
   throw_system_error("cannot close", path_, err);
+}
+
+void AppendFile::commit_replacing(const std::string& target) {
+  const std::lock_guard lock(g_mutex);
+  g_armed = false;
+  const int fd = std::exchange(fd_, -1);
+  int err = 0;
+  const char* what = "cannot close";
+  if (::close(fd) != 0) {
+    err = errno;
+  } else if (::rename(path_.c_str(), target.c_str()) != 0) {
+    err = errno;
+    what = "cannot replace";
+  }
+  if (err == 0) return;
+  ::unlink(path_.c_str());
+  throw_system_error(what, target, err);
 }
 
 void AppendFile::undo() noexcept {

@@ -10,10 +10,6 @@ namespace zolt {
 
 namespace {
 
-// Lines per chunk: about 350 KB of text, which one write call moves while it
-// is still in the cache of the core that made it.
-constexpr std::uint64_t kChunkLines = 1 << 14;
-
 // The lines of one chunk into `out`, which is grown as needed; returns the
 // bytes written.
 std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, std::uint64_t first,
@@ -38,15 +34,16 @@ std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, 
 
 void write_instance(AppendFile& file, int N, const double* const* D) {
   const std::uint64_t pairs = pair_count(N);
-  const std::size_t chunks = static_cast<std::size_t>((pairs + kChunkLines - 1) / kChunkLines);
+  const std::size_t chunks =
+      static_cast<std::size_t>((pairs + detail::kChunkLines - 1) / detail::kChunkLines);
   const detail::PointTexts points(N);
   detail::run_in_order(
       chunks, detail::worker_count(),
       [&](std::size_t chunk, std::vector<char>& out) {
-        const std::uint64_t first = chunk * kChunkLines;
-        return put_chunk(points, D, first, std::min(kChunkLines, pairs - first), out);
+        const std::uint64_t first = chunk * detail::kChunkLines;
+        return put_chunk(points, D, first, std::min(detail::kChunkLines, pairs - first), out);
       },
-      [&](const char* data, std::size_t size) { file.write(data, size); });
+      [&](std::size_t, const char* data, std::size_t size) { file.write(data, size); });
 }
 
 }  // namespace zolt

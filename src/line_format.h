@@ -31,6 +31,10 @@ inline char* put_text(char* out, const Tail& text) {
   return out + text.size;
 }
 
+// Lines per chunk of text made by one thread: about 350 KB, which one write
+// call moves while it is still in the cache of the core that made it.
+inline constexpr std::uint64_t kChunkLines = 1 << 14;
+
 // The longest line made from table texts: two 10-digit point numbers, the
 // gaps and the widest tail.
 inline constexpr std::size_t kMaxLine = 10 + 3 + 10 + 12;

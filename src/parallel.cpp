@@ -45,7 +45,7 @@ void run_parallel(unsigned count, const std::function<void(unsigned)>& body) { f
 
 void run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
-                  const std::function<void(const char*, std::size_t)>& consume) {
+                  const std::function<void(std::size_t, const char*, std::size_t)>& consume) {
   if (chunks == 0) return;
   std::mutex mutex;
   std::condition_variable turn_changed;
@@ -53,6 +53,7 @@ void run_in_order(std::size_t chunks, unsigned workers,
   std::size_t turn = 0;  // the chunk to consume next
   bool stop = false;
 
+  if (workers == 0) workers = worker_count();
   fork_join(std::clamp<unsigned>(workers, 1, static_cast<unsigned>(std::min<std::size_t>(chunks, 1024))),
             [&](unsigned) {
               std::vector<char> buffer;
@@ -70,7 +71,7 @@ void run_in_order(std::size_t chunks, unsigned workers,
                     turn_changed.wait(lock, [&] { return stop || turn == chunk; });
                     if (stop) return;
                   }
-                  consume(buffer.data(), size);
+                  consume(chunk, buffer.data(), size);
                   const std::lock_guard lock(mutex);
                   turn = chunk + 1;
                   turn_changed.notify_all();

@@ -15,15 +15,15 @@ unsigned worker_count();
 // The first exception thrown is rethrown here.
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body);
 
-// Makes chunks 0 ... chunks - 1 on `workers` threads and consumes them in
-// chunk order. A worker makes a chunk with produce(chunk, buffer), which
+// Makes chunks 0 ... chunks - 1 on `workers` threads (0: one per core) and
+// consumes them in chunk order. A worker makes a chunk with produce(chunk, buffer), which
 // fills the front of its own buffer (kept from chunk to chunk) and returns
 // the bytes it filled, then waits for the chunk's turn and calls
-// consume(data, size) itself: the bytes are consumed by the core that made
+// consume(chunk, data, size) itself: the bytes are consumed by the core that made
 // them, while they are still in its cache. At most `workers` chunks are held
 // at once. An exception from either side stops the run and is rethrown here.
 void run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
-                  const std::function<void(const char*, std::size_t)>& consume);
+                  const std::function<void(std::size_t, const char*, std::size_t)>& consume);
 
 }  // namespace zolt::detail

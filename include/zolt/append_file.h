@@ -13,6 +13,10 @@ class AppendFile {
  public:
   // Opens `path` for appending, creating it when missing. Throws zolt::Error.
   explicit AppendFile(std::string path);
+
+  // A new empty file in the folder of `target`, under a hidden temporary
+  // name, for commit_replacing(target); removed again when not committed.
+  static AppendFile temporary_for(const std::string& target);
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
   // Without a successful commit(), undoes the append.
@@ -25,9 +29,17 @@ class AppendFile {
   // Closes the file, keeping what was appended. On failure as write().
   void commit();
 
+  // For a temporary file: closes it and renames it over `target`, so that
+  // `target` is either the old file or the whole new one. On failure the
+  // temporary file is removed and zolt::Error thrown.
+  void commit_replacing(const std::string& target);
+
   const std::string& path() const { return path_; }
 
  private:
+  struct Temporary {};
+  AppendFile(Temporary, const std::string& target);
+  void arm() noexcept;
   void undo() noexcept;
 
   std::string path_;

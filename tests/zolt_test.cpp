@@ -1,0 +1,339 @@
+// The zolt command end to end.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "npy.h"
+#include "support/process.h"
+#include "support/reference_text.h"
+#include "support/temp_dir.h"
+#include "zolt/instance.h"
+#include "zolt/rng.h"
+#include "zolt/weight.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zolt::WeightType;
+using zolt::test::first_difference;
+using zolt::test::Outcome;
+using zolt::test::read_file;
+using zolt::test::TempDir;
+using zolt::test::write_file;
+
+const fs::path kZolt = ZOLT_CLI;
+
+Outcome zolt_in(const fs::path& dir, std::vector<std::string> args,
+                const std::vector<zolt::test::Limit>& limits = {}) {
+  return zolt::test::run(kZolt, args, dir, limits);
+}
+
+std::vector<std::string> files_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Instance tt the plain way: every draw of the run from the start, every
+// line from to_string and the reference weight text.
+std::string reference_instance(WeightType type, int N, std::uint32_t seed, int tt) {
+  zolt::Rng rng(seed);
+  std::string text;
+  for (int t = 1; t <= tt; ++t) {
+    for (int i = 0; i < N; ++i) {
+      for (int j = i + 1; j < N; ++j) {
+        const int sign_draw = rng.next();
+        const double w = zolt::weight(type, sign_draw, rng.next());
+        if (t == tt) {
+          text += std::to_string(i + 1) + "   " + std::to_string(j + 1) + "   " +
+                  zolt::test::reference_weight_text(w) + " \r\n";
+        }
+      }
+    }
+  }
+  return text;
+}
+
+TEST(ZoltGenerate, SameBytesAsTheFixedProgram) {
+  TempDir fixed;
+  TempDir ours;
+  ASSERT_EQ(zolt::test::run(ZOLT_INSTANCE_II_3000, {}, fixed.path()).exit_code, 0);
+  const Outcome o = zolt_in(ours.path(), {"generate", "--type", "II", "--points", "3000"});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(o.err, "");  // no progress line when standard error is no terminal
+  ASSERT_EQ(files_in(ours.path()), files_in(fixed.path()));
+  for (const std::string& name : files_in(fixed.path())) {
+    EXPECT_EQ(first_difference(read_file(ours / name), read_file(fixed / name)), "") << name;
+  }
+}
+
+TEST(ZoltGenerate, EqualsThePlainPathForOtherParameters) {
+  struct Case {
+    std::vector<std::string> args;
+    WeightType type;
+    int N;
+    std::uint32_t seed;
+    int tt;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"-t", "I", "-n", "1", "-s", "9"}, WeightType::I, 1, 9, 10, "QORI10_1.txt"},
+      {{"-t", "ii", "-n", "3", "-s", "4294967295", "-i", "2"},
+       WeightType::II,
+       3,
+       4294967295u,
+       2,
+       "QORII2_3.txt"},
+      {{"-t", "I", "-n", "150", "-s", "123", "-i", "3"}, WeightType::I, 150, 123, 3, "QORI3_150.txt"},
+      {{"-t", "II", "-n", "240", "-s", "0", "-i", "5", "--prefix", "X"},
+       WeightType::II,
+       240,
+       0,
+       5,
+       "X5_240.txt"},
+      {{"-t", "I", "-n", "3000", "-i", "7", "--jobs", "3"}, WeightType::I, 3000, 3000, 7, "QORI7_3000.txt"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> args{"generate"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = zolt_in(dir.path(), args);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    if (c.N == 3000) {
+      // One instance alone is the seventh file of the fixed program's run.
+      EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{c.file});
+      continue;  // its bytes are checked against the program above; the plain path is slow here
+    }
+    EXPECT_EQ(first_difference(read_file(dir / c.file), reference_instance(c.type, c.N, c.seed, c.tt)), "")
+        << c.file;
+  }
+}
+
+TEST(ZoltGenerate, AppendsByDefaultAndReplacesOnRequest) {
+  TempDir dir;
+  const std::vector<std::string> one{"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1"};
+  write_file(dir / "QORI1_20.txt", "old\r\n");
+  ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
+  const std::string instance = reference_instance(WeightType::I, 20, 1, 1);
+  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), "old\r\n" + instance);
+  std::vector<std::string> replace = one;
+  replace.push_back("--replace");
+  ASSERT_EQ(zolt_in(dir.path(), replace).exit_code, 0);
+  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), instance);
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_20.txt"});
+}
+
+// Interrupted while replacing: the old file stays, and no temporary file is
+// left behind.
+TEST(ZoltGenerate, InterruptedReplaceLeavesTheOldFile) {
+  TempDir dir;
+  write_file(dir / "QORI1_20000.txt", "old\r\n");
+  zolt::test::Process p(kZolt, {"generate", "-t", "I", "-n", "20000", "-s", "1", "-i", "1", "--replace"},
+                        dir.path());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto temporary_started = [&] {
+    for (const std::string& name : files_in(dir.path())) {
+      if (name != "QORI1_20000.txt" && fs::file_size(dir / name) > 0) return true;
+    }
+    return false;
+  };
+  while (!temporary_started() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  p.kill(SIGTERM);
+  const Outcome o = p.wait();
+  EXPECT_EQ(o.signal, SIGTERM);
+  EXPECT_EQ(read_file(dir / "QORI1_20000.txt"), "old\r\n");
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_20000.txt"});
+}
+
+TEST(ZoltGenerate, WriteFailureLeavesTheFileAsItWas) {
+  TempDir dir;
+  write_file(dir / "QORI2_3000.txt", "kept\r\n");
+  const Outcome o =
+      zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3000", "-i", "2"}, {{RLIMIT_FSIZE, 10 << 20}});
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "zolt: cannot write ./QORI2_3000.txt: File too large\n");
+  EXPECT_EQ(read_file(dir / "QORI2_3000.txt"), "kept\r\n");
+}
+
+TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
+  TempDir dir;
+  const int N = 300;
+  const Outcome o =
+      zolt_in(dir.path(), {"generate", "-t", "II", "-n", "300", "-s", "77", "-i", "2", "--npy"});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  const std::string bytes = read_file(dir / "QORII2_300.npy");
+  const auto shape = zolt::tool::parse_npy_header(bytes);
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_EQ(shape->N, N);
+  EXPECT_EQ(shape->data_offset % 64, 0u);
+  ASSERT_EQ(bytes.size(), shape->data_offset + static_cast<std::size_t>(N) * N * 8);
+  auto cell = [&](int i, int j) {
+    double d = 0;
+    std::memcpy(&d, bytes.data() + shape->data_offset + (static_cast<std::size_t>(i) * N + j) * 8, 8);
+    return d;
+  };
+  zolt::Rng rng(77);
+  rng.discard(zolt::draws_per_instance(N));
+  for (int i = 0; i < N; ++i) {
+    ASSERT_EQ(cell(i, i), 0.0);
+    for (int j = i + 1; j < N; ++j) {
+      const int sign_draw = rng.next();
+      const double w = zolt::weight(WeightType::II, sign_draw, rng.next());
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(cell(i, j)), std::bit_cast<std::uint64_t>(w));
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(cell(j, i)), std::bit_cast<std::uint64_t>(w));
+    }
+  }
+  // NumPy itself, where it is installed, reads the same matrix.
+  std::string python;
+  for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+    if (python.empty() &&
+        std::system((std::string(candidate) + " -c 'import numpy' 2>/dev/null").c_str()) == 0) {
+      python = candidate;
+    }
+  }
+  if (python.empty()) GTEST_SKIP() << "NumPy is not installed";
+  const std::string script = "import numpy; a = numpy.load('" + (dir / "QORII2_300.npy").string() +
+                             "', mmap_mode='r'); print(a.shape, a.dtype, (a == a.T).all(), a[3, 250].hex())";
+  FILE* pipe = popen((python + " -c \"" + script + "\"").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[200] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+  pclose(pipe);
+  char hex[40];
+  std::snprintf(hex, sizeof hex, "%a", cell(3, 250));
+  const std::string printed = line;
+  EXPECT_EQ(printed.substr(0, 28), "(300, 300) float64 True 0x1.");
+  // Python's hex() and printf's %a write the same digits.
+  EXPECT_EQ(printed.substr(printed.find("0x") + 4, 13), std::string(hex).substr(4, 13));
+}
+
+// Every wrong call: status 2, one line naming the option, and nothing written.
+TEST(ZoltUsage, WrongCallsAreRefused) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{}, "subcommand"},
+      {{"frobnicate"}, "frobnicate"},
+      {{"generate", "-t", "I"}, "--points"},
+      {{"generate", "-n", "3000"}, "--type"},
+      {{"generate", "-t", "III", "-n", "30"}, "--type"},
+      {{"generate", "-t", "I", "-n", "0"}, "--points"},
+      {{"generate", "-t", "I", "-n", "-5"}, "--points"},
+      {{"generate", "-t", "I", "-n", "many"}, "--points"},
+      {{"generate", "-t", "I", "-n", "30", "-s", "4294967296"}, "--seed"},
+      {{"generate", "-t", "I", "-n", "30"}, "--seed"},
+      {{"generate", "-t", "I", "-n", "3000", "-i", "0"}, "--instances"},
+      {{"generate", "-t", "I", "-n", "3000", "-i", "3-1"}, "--instances"},
+      {{"generate", "-t", "I", "-n", "3000", "--seed"}, "--seed"},
+      {{"generate", "-t", "I", "-n", "3000", "--bogus"}, "--bogus"},
+      {{"generate", "-t", "I", "-n", "3000", "--prefix", "../x"}, "--prefix"},
+      {{"verify"}, "files"},
+      {{"verify", "mystery.txt"}, "mystery.txt"},
+      {{"verify", "QORI1_4000.txt"}, "--seed"},
+  };
+  for (const auto& [args, named] : cases) {
+    TempDir dir;
+    const Outcome o = zolt_in(dir.path(), args);
+    std::string call;
+    for (const std::string& a : args) call += " " + a;
+    EXPECT_EQ(o.exit_code, 2) << call;
+    EXPECT_EQ(o.err.rfind("zolt: ", 0), 0u) << call << ": " << o.err;
+    EXPECT_NE(o.err.find(named), std::string::npos) << call << ": " << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << call << ": " << o.err;
+    EXPECT_TRUE(files_in(dir.path()).empty()) << call;
+  }
+}
+
+TEST(ZoltUsage, HelpAndVersionGoToStandardOutput) {
+  TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"generate", "--help"}, {"verify", "--help"}}) {
+    const Outcome o = zolt_in(dir.path(), args);
+    EXPECT_EQ(o.exit_code, 0) << args.back();
+    EXPECT_EQ(o.err, "");
+    EXPECT_FALSE(o.out.empty());
+  }
+  EXPECT_EQ(zolt_in(dir.path(), {"--version"}).out, "zolt " ZOLT_VERSION "\n");
+}
+
+TEST(ZoltUsage, MissingOutputFolderIsAFailure) {
+  TempDir dir;
+  const Outcome o = zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3000", "-o", "nope"});
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "zolt: cannot use the output folder nope: No such file or directory\n");
+}
+
+class ZoltVerify : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3000", "-i", "1"}).exit_code, 0);
+    good = read_file(dir / "QORI1_3000.txt");
+  }
+  Outcome verify(const std::string& text) {
+    write_file(dir / "QORI1_3000.txt", text);
+    return zolt_in(dir.path(), {"verify", "QORI1_3000.txt"});
+  }
+  TempDir dir;
+  std::string good;
+};
+
+// Line n (from 1) of a text, without its CR LF, and where line n starts.
+std::size_t line_start(const std::string& text, int n) {
+  std::size_t at = 0;
+  for (int k = 1; k < n; ++k) at = text.find('\n', at) + 1;
+  return at;
+}
+std::string line_of(const std::string& text, int n) {
+  const std::size_t at = line_start(text, n);
+  return text.substr(at, text.find('\r', at) - at);
+}
+
+TEST_F(ZoltVerify, Verdicts) {
+  std::string changed = good;
+  changed.replace(line_start(good, 5), 14, "1   6    9.99 ");
+  const std::string name = "QORI1_3000.txt: ";
+  const std::pair<std::string, std::string> cases[] = {
+      {good, name + "ok (1 copy)\n"},
+      {good + good, name + "ok (2 copies)\n"},
+      {changed, name + "line 5: expected '" + line_of(good, 5) + "', found '1   6    9.99 '\n"},
+      {good.substr(0, line_start(good, 60) + 5), name + "line 60 is cut short: expected '" +
+                                                     line_of(good, 60) +
+                                                     "', found '1   6' at the end of the file\n"},
+      {good.substr(0, line_start(good, 60)), name + "ends after line 59; 0 whole copies and a partial one\n"},
+      {good + good.substr(0, line_start(good, 2)),
+       name + "ends after line 4498501; 1 whole copy and a partial one\n"},
+      {good + "x", name + "line 4498501: expected '" + line_of(good, 1) + "', found 'x'\n"},
+      {"", name + "empty (an instance has 4498500 lines)\n"},
+  };
+  for (const auto& [text, verdict] : cases) {
+    const Outcome o = verify(text);
+    EXPECT_EQ(o.out, verdict);
+    EXPECT_EQ(o.exit_code, verdict.find(": ok (") != std::string::npos ? 0 : 1) << verdict;
+  }
+}
+
+TEST_F(ZoltVerify, OverridesAndSeveralFiles) {
+  fs::rename(dir / "QORI1_3000.txt", dir / "download.txt");
+  const Outcome named = zolt_in(dir.path(), {"verify", "download.txt", "-t", "I", "-n", "3000", "-i", "1"});
+  EXPECT_EQ(named.out, "download.txt: ok (1 copy)\n");
+  EXPECT_EQ(named.exit_code, 0);
+  const Outcome other_seed =
+      zolt_in(dir.path(), {"verify", "download.txt", "-t", "I", "-n", "3000", "-i", "1", "-s", "4"});
+  EXPECT_EQ(other_seed.exit_code, 1);
+  const Outcome missing =
+      zolt_in(dir.path(), {"verify", "download.txt", "QORI2_3000.txt", "-t", "I", "-n", "3000", "-i", "1"});
+  EXPECT_EQ(missing.out, "download.txt: ok (1 copy)\n");
+  EXPECT_EQ(missing.err, "zolt: cannot read QORI2_3000.txt: No such file or directory\n");
+  EXPECT_EQ(missing.exit_code, 1);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// zolt generate: instance files of any type, size, seed and instance
+// numbers, in exactly the bytes of the fixed programs, or as .npy files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zolt/weight.h"
+
+namespace zolt::tool {
+
+struct GenerateOptions {
+  WeightType type = WeightType::I;
+  int N = 0;
+  std::uint32_t seed = 0;
+  std::vector<int> instances;
+  std::string folder = ".";
+  std::string prefix;
+  bool replace = false;  // write beside the file, then rename over it
+  bool npy = false;
+  bool quiet = false;
+  unsigned jobs = 0;  // 0: all cores
+};
+
+// Throws zolt::Error when a file cannot be written; the file is then left as
+// it was before.
+void generate(const GenerateOptions& options);
+
+}  // namespace zolt::tool

@@ -1,0 +1,14 @@
+// Sets of instance numbers as users write them: "7", "1-10", "1,3,5-7".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zolt::tool {
+
+// The numbers in increasing order without repeats, or nothing when the text
+// is not such a list of numbers from 1 upward (at most 2^31 - 1).
+std::optional<std::vector<int>> parse_instance_set(const std::string& text);
+
+}  // namespace zolt::tool

@@ -1,0 +1,191 @@
+// zolt: instances on demand, and checks of the instance files people hold.
+#include <CLI/CLI.hpp>
+#include <climits>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "generate.h"
+#include "instance_set.h"
+#include "verify.h"
+#include "zolt/append_file.h"
+#include "zolt/error.h"
+#include "zolt/instance.h"
+
+namespace {
+
+constexpr int kUsage = 2;
+
+const std::map<std::string, zolt::WeightType> kTypes{{"I", zolt::WeightType::I},
+                                                     {"II", zolt::WeightType::II}};
+
+// One line on standard error, as zolt: ...
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "zolt: %s\n", message.c_str());
+  return status;
+}
+
+struct Cli {
+  CLI::App app{"zolt: reproducible signed-weight complete-graph instances", "zolt"};
+  zolt::tool::GenerateOptions gen;
+  std::uint64_t seed = 0;
+  std::string instances = "1-10";
+  std::string type;
+  CLI::App* generate = nullptr;
+  CLI::Option* seed_option = nullptr;
+  CLI::Option* prefix_option = nullptr;
+
+  std::vector<std::string> files;
+  std::string verify_type;
+  int verify_points = 0;
+  int verify_instance = 0;
+  std::uint64_t verify_seed = 0;
+  std::string verify_prefix;
+  unsigned verify_jobs = 0;
+  CLI::App* verify = nullptr;
+
+  Cli() {
+    // Unknown words are then reported as such, not as a missing subcommand.
+    app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "zolt " ZOLT_VERSION);
+    app.footer("Run 'zolt SUBCOMMAND --help' for the options of a subcommand.");
+
+    generate =
+        app.add_subcommand("generate", "Write instance files, in exactly the bytes of the fixed programs");
+    generate->add_option("-t,--type", type, "Weight type: I (k/3000) or II ((30000+k)/6000)")
+        ->required()
+        ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
+    generate->add_option("-n,--points", gen.N, "Number of points, 1 or more")
+        ->required()
+        ->check(CLI::Range(1, INT_MAX));
+    seed_option =
+        generate
+            ->add_option("-s,--seed", seed,
+                         "Seed, 0 to 4294967295; defaults to the fixed build's seed for its type and "
+                         "points")
+            ->check(CLI::Range(std::uint64_t{0}, std::uint64_t{UINT32_MAX}));
+    generate->add_option("-i,--instances", instances, "Instance numbers, such as 7, 1-10 or 1,3,5-7")
+        ->capture_default_str();
+    generate->add_option("-o,--output", gen.folder, "Output folder")->capture_default_str();
+    prefix_option = generate->add_option("--prefix", gen.prefix, "File-name prefix (default: QORI or QORII)");
+    generate->add_flag("--replace", gen.replace,
+                       "Replace files instead of appending to them; each is written beside the old one and "
+                       "renamed over it when complete");
+    generate->add_flag("--npy", gen.npy, "Write NumPy .npy files (float64 N x N matrix) instead of text");
+    generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
+    generate->add_option("-j,--jobs", gen.jobs, "Threads (default: one per core)")
+        ->check(CLI::Range(1u, 1024u));
+
+    verify = app.add_subcommand("verify", "Check instance files against what the generator writes");
+    verify->add_option("files", files, "Instance files, named like QORI1_3000.txt")->required();
+    verify->add_option("-t,--type", verify_type, "Weight type, instead of the one the prefix gives")
+        ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
+    verify->add_option("-n,--points", verify_points, "Number of points, instead of the file name's")
+        ->check(CLI::Range(1, INT_MAX));
+    verify->add_option("-i,--instance", verify_instance, "Instance number, instead of the file name's")
+        ->check(CLI::Range(1, INT_MAX));
+    verify->add_option("-s,--seed", verify_seed, "Seed, instead of the fixed build's")
+        ->check(CLI::Range(std::uint64_t{0}, std::uint64_t{UINT32_MAX}));
+    verify->add_option("--prefix", verify_prefix, "File-name prefix of the files' names");
+    verify->add_option("-j,--jobs", verify_jobs, "Threads (default: one per core)")
+        ->check(CLI::Range(1u, 1024u));
+  }
+};
+
+int run_generate(Cli& cli) {
+  auto& g = cli.gen;
+  g.type = kTypes.at(cli.type);
+  const auto set = zolt::tool::parse_instance_set(cli.instances);
+  if (!set) {
+    return fail(kUsage, "--instances: '" + cli.instances +
+                            "' is not a list of instance numbers from 1 upward, such as 7, 1-10 or 1,3,5-7");
+  }
+  g.instances = *set;
+  if (cli.seed_option->count() > 0) {
+    g.seed = static_cast<std::uint32_t>(cli.seed);
+  } else if (const auto build = zolt::find_build(g.type, g.N)) {
+    g.seed = build->seed;
+  } else {
+    return fail(kUsage, "--seed is required: no fixed build has type " +
+                            std::string(zolt::type_name(g.type)) + " with " + std::to_string(g.N) +
+                            " points");
+  }
+  if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
+  // The prefix names files in the output folder, never a path elsewhere.
+  if (g.prefix.find('/') != std::string::npos || g.prefix == "." || g.prefix == "..") {
+    return fail(kUsage, "--prefix: '" + g.prefix + "' must not contain '/'");
+  }
+  zolt::tool::generate(g);
+  return 0;
+}
+
+int run_verify(Cli& cli) {
+  zolt::tool::VerifyOverrides o;
+  if (!cli.verify_type.empty()) o.type = kTypes.at(cli.verify_type);
+  if (cli.verify_points > 0) o.N = cli.verify_points;
+  if (cli.verify_instance > 0) o.tt = cli.verify_instance;
+  if (cli.verify->count("--seed") > 0) o.seed = static_cast<std::uint32_t>(cli.verify_seed);
+  if (cli.verify->count("--prefix") > 0) o.prefix = cli.verify_prefix;
+  // All names are understood before any file is read.
+  std::vector<zolt::InstanceId> ids;
+  for (const std::string& f : cli.files) {
+    try {
+      ids.push_back(zolt::tool::instance_of(f, o));
+    } catch (const zolt::Error& e) {
+      return fail(kUsage, e.what());
+    }
+  }
+  int status = 0;
+  for (std::size_t n = 0; n < cli.files.size(); ++n) {
+    try {
+      const zolt::tool::Verdict v = zolt::tool::verify_file(cli.files[n], ids[n], cli.verify_jobs);
+      std::printf("%s: %s\n", cli.files[n].c_str(), v.text.c_str());
+      std::fflush(stdout);
+      if (!v.ok) status = 1;
+    } catch (const zolt::Error& e) {
+      fail(1, e.what());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zolt::guard_files_against_signals();
+  Cli cli;
+  try {
+    cli.app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.app.help();
+    return 0;
+  } catch (const CLI::CallForAllHelp&) {
+    std::cout << cli.app.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    // A subcommand's --help is raised for that subcommand.
+    if (e.get_exit_code() == 0) {
+      for (CLI::App* sub : {cli.generate, cli.verify}) {
+        if (sub->parsed()) {
+          std::cout << sub->help();
+          return 0;
+        }
+      }
+    }
+    return fail(kUsage, std::string(e.what()) + " (see 'zolt --help')");
+  }
+  try {
+    if (cli.generate->parsed()) return run_generate(cli);
+    if (cli.verify->parsed()) return run_verify(cli);
+    return fail(kUsage, "a subcommand is required: generate or verify (see 'zolt --help')");
+  } catch (const zolt::Error& e) {
+    return fail(1, e.what());
+  } catch (const std::exception& e) {
+    return fail(1, e.what());
+  }
+}
