@@ -1,6 +1,6 @@
 #include "npy.h"
 
-#include <regex>
+#include <charconv>
 
 namespace zolt::tool {
 
@@ -28,11 +28,21 @@ std::optional<NpyShape> parse_npy_header(const std::string& bytes) {
       static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
   if (bytes.size() < kMagicSize + 2 + length) return std::nullopt;
   const std::string dict = bytes.substr(kMagicSize + 2, length);
-  static const std::regex shape(
-      R"(^\{'descr': '<f8', 'fortran_order': False, 'shape': \((\d+), (\d+)\), \} *\n$)");
-  std::smatch m;
-  if (!std::regex_match(dict, m, shape) || m[1] != m[2] || m[1].length() > 9) return std::nullopt;
-  return NpyShape{std::stoi(m[1]), kMagicSize + 2 + length};
+  // Exactly the dictionary npy_header() writes, with its padding.
+  const std::string head = "{'descr': '<f8', 'fortran_order': False, 'shape': (";
+  if (dict.compare(0, head.size(), head) != 0) return std::nullopt;
+  int rows = 0;
+  int columns = 0;
+  const char* p = dict.data() + head.size();
+  const char* end = dict.data() + dict.size();
+  auto r = std::from_chars(p, end, rows);
+  if (r.ec != std::errc() || std::string_view(r.ptr, end).substr(0, 2) != ", ") return std::nullopt;
+  auto c = std::from_chars(r.ptr + 2, end, columns);
+  if (c.ec != std::errc() || rows != columns || rows < 0) return std::nullopt;
+  std::string_view rest(c.ptr, static_cast<std::size_t>(end - c.ptr));
+  if (rest.substr(0, 4) != "), }" || rest.back() != '\n') return std::nullopt;
+  if (rest.substr(4, rest.size() - 5).find_first_not_of(' ') != std::string_view::npos) return std::nullopt;
+  return NpyShape{rows, kMagicSize + 2 + length};
 }
 
 }  // namespace zolt::tool

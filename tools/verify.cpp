@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <regex>
+#include <charconv>
+#include <string_view>
 #include <vector>
 
 #include "zolt/error.h"
@@ -102,20 +103,50 @@ std::uint64_t compare_copy(const File& file, std::uint64_t offset, std::uint64_t
 
 }  // namespace
 
+namespace {
+
+// "<prefix><tt>_<N>.txt": the prefix ends where the digits of tt begin.
+struct NameParts {
+  std::string prefix;
+  int tt;
+  int N;
+};
+std::optional<NameParts> parse_name(std::string_view name, const std::optional<std::string>& prefix) {
+  constexpr std::string_view kSuffix = ".txt";
+  if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix)
+    return std::nullopt;
+  name.remove_suffix(kSuffix.size());
+  const auto underscore = name.rfind('_');
+  if (underscore == std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view digits) -> std::optional<int> {
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+  };
+  const std::string_view head = name.substr(0, underscore);
+  // A given prefix may itself end in digits; else tt takes all the trailing ones.
+  const bool prefixed = prefix && head.substr(0, prefix->size()) == *prefix;
+  const auto digits = prefixed ? prefix->size() : head.find_last_not_of("0123456789") + 1;  // npos + 1 == 0
+  const auto tt = number(head.substr(digits));
+  const auto N = number(name.substr(underscore + 1));
+  if (!tt || !N) return std::nullopt;
+  return NameParts{std::string(head.substr(0, digits)), *tt, *N};
+}
+
+}  // namespace
+
 InstanceId instance_of(const std::string& path, const VerifyOverrides& o) {
   const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  static const std::regex pattern(R"(^(.*?)([0-9]+)_([0-9]+)\.txt$)");
-  std::smatch m;
-  const bool parsed = std::regex_match(name, m, pattern) && m[2].length() <= 9 && m[3].length() <= 9;
+  const auto parts = parse_name(name, o.prefix);
   std::optional<WeightType> type = o.type;
   std::optional<int> N = o.N;
   std::optional<int> tt = o.tt;
-  if (parsed && (!o.prefix || *o.prefix == m[1].str())) {
-    const std::string prefix = m[1];
-    if (!type && prefix == file_prefix(WeightType::I)) type = WeightType::I;
-    if (!type && prefix == file_prefix(WeightType::II)) type = WeightType::II;
-    if (!N) N = std::stoi(m[3]);
-    if (!tt) tt = std::stoi(m[2]);
+  if (parts && (!o.prefix || *o.prefix == parts->prefix)) {
+    if (!type && parts->prefix == file_prefix(WeightType::I)) type = WeightType::I;
+    if (!type && parts->prefix == file_prefix(WeightType::II)) type = WeightType::II;
+    if (!N) N = parts->N;
+    if (!tt) tt = parts->tt;
   }
   if (!type || !N || !tt || *N < 1 || *tt < 1) {
     throw Error("cannot tell the instance of " + path +
