@@ -6,6 +6,7 @@
 #include "line_format.h"
 #include "parallel.h"
 #include "zolt/instance.h"
+#include "zolt/matrix.h"
 
 namespace zolt {
 
@@ -60,6 +61,15 @@ void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink&
         sink(reinterpret_cast<const double*>(data), static_cast<int>(b) * block,
              static_cast<int>(size / row_bytes));
       });
+}
+
+void fill_instance(const InstanceId& id, double* matrix, unsigned workers) {
+  std::vector<double*> rows(static_cast<std::size_t>(id.N));
+  for (int i = 0; i < id.N; ++i)
+    rows[static_cast<std::size_t>(i)] = matrix + static_cast<std::size_t>(i) * id.N;
+  Rng rng = instance_generator(id);
+  refill(id.type, id.N, rows.data(), rng, workers);
+  for (int i = 0; i < id.N; ++i) rows[static_cast<std::size_t>(i)][i] = 0.0;
 }
 
 void fill_rows(const InstanceId& id, int first_row, int rows, double* out) {

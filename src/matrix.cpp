@@ -56,10 +56,10 @@ void refill_rows(WeightType type, int N, double* const* D, Rng rng, int begin, i
 
 }  // namespace
 
-void refill(WeightType type, int N, double* const* D, Rng& rng) {
+void refill(WeightType type, int N, double* const* D, Rng& rng, unsigned workers) {
   const std::uint64_t pairs = pair_count(N);
   // Small instances are not worth a thread.
-  const unsigned threads = pairs < (1u << 16) ? 1 : detail::worker_count();
+  const unsigned threads = pairs < (1u << 16) ? 1 : workers == 0 ? detail::worker_count() : workers;
   // Row bounds that give each thread about the same number of pairs.
   std::vector<int> bound(threads + 1, N);
   bound[0] = 0;

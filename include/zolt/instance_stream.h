@@ -44,6 +44,24 @@ using RowSink = std::function<void(const double* rows, int first_row, int count)
 // order, one call at a time.
 void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink);
 
+// Calls visit(i, j, weight) for every pair i < j of the instance (zero-based
+// points) in file order, on the calling thread, drawing only this instance.
+template <class Visit>
+void for_each_pair(const InstanceId& id, Visit&& visit) {
+  Rng rng = instance_generator(id);
+  for (int i = 0; i < id.N; ++i) {
+    for (int j = i + 1; j < id.N; ++j) {
+      const int sign_draw = rng.next();
+      visit(i, j, weight(id.type, sign_draw, rng.next()));
+    }
+  }
+}
+
+// Fills `matrix` (N * N doubles, row-major) with the instance: the weight of
+// pair i < j at [i][j] and [j][i], 0.0 on the diagonal, bit for bit what a
+// fixed program stores. Uses `workers` threads (0: one per core).
+void fill_instance(const InstanceId& id, double* matrix, unsigned workers = 0);
+
 // Fills `out` (rows * N doubles, row-major) with rows first_row ...
 // first_row + rows - 1 of the instance's symmetric matrix, 0.0 on the
 // diagonal; each weight bit for bit as a fixed program stores it.
