@@ -5,3 +5,12 @@ if(ZOLT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(ZOLT_SANITIZED=1)
 endif()
+
+# The fuzz build: coverage for libFuzzer, and both sanitizers, everywhere.
+if(ZOLT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZOLT_FUZZ needs clang (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
