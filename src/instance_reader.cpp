@@ -31,8 +31,12 @@ std::optional<int> point(std::string_view& s) {
   return static_cast<int>(value);
 }
 
+// Compared by hand: these texts are a few bytes, too short for memcmp.
 bool skip(std::string_view& s, std::string_view text) {
-  if (s.substr(0, text.size()) != text) return false;
+  if (s.size() < text.size()) return false;
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    if (s[n] != text[n]) return false;
+  }
   s.remove_prefix(text.size());
   return true;
 }
@@ -92,6 +96,12 @@ class Parser {
       data.remove_prefix(piece.size());
       if (partial_.size() + piece.size() > kMaxLineLength) {
         fail(line_number_ + 1, "longer than " + std::to_string(kMaxLineLength) + " bytes");
+      }
+      // A whole line is taken where it lies; only a line cut by the end of
+      // the piece is carried over.
+      if (partial_.empty() && piece.back() == '\n') {
+        take(piece);
+        continue;
       }
       partial_.append(piece);
       if (partial_.back() == '\n') {
