@@ -25,7 +25,8 @@ const std::string& instance_file() {
     if (mkdtemp(folder.data()) == nullptr) std::abort();
     const std::string file = folder + "/QORI1_5000.txt";
     zolt::AppendFile out(file);
-    zolt::stream_instance_text(kInstance, 0, [&](const char* d, std::size_t n, std::uint64_t, std::uint64_t) { out.write(d, n); });
+    zolt::stream_instance_text(
+        kInstance, 0, [&](const char* d, std::size_t n, std::uint64_t, std::uint64_t) { out.write(d, n); });
     out.commit();
     return file;
   }();
@@ -39,7 +40,13 @@ void BM_FillInstance(benchmark::State& state) {
     benchmark::DoNotOptimize(matrix.data());
   }
 }
-BENCHMARK(BM_FillInstance)->Arg(1)->Arg(2)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillInstance)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ReadInstanceFile(benchmark::State& state) {
   const std::string& path = instance_file();

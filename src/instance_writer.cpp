@@ -38,7 +38,7 @@ void write_instance(AppendFile& file, int N, const double* const* D) {
       static_cast<std::size_t>((pairs + detail::kChunkLines - 1) / detail::kChunkLines);
   const detail::PointTexts points(N);
   detail::run_in_order(
-      chunks, detail::worker_count(),
+      chunks, 0,
       [&](std::size_t chunk, std::vector<char>& out) {
         const std::uint64_t first = chunk * detail::kChunkLines;
         return put_chunk(points, D, first, std::min(detail::kChunkLines, pairs - first), out);

@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <cstdlib>
 #include <string>
 
 #include "zolt/instance.h"
@@ -22,20 +22,27 @@ const TailTable& TailTable::get() {
   return table;
 }
 
-TailTable::TailTable() : ids_(2 * kSteps) {
-  std::map<std::string, std::uint16_t> seen;
+TailTable::TailTable() {
   for (std::size_t sign = 0; sign < 2; ++sign) {
-    for (std::size_t j = 0; j < kSteps; ++j) {
-      const double m = static_cast<double>(j) / 6000.0;
-      const std::string tail = kGap + weight_text(sign != 0 ? m : -m) + kEnd;
-      auto [it, added] = seen.try_emplace(tail, static_cast<std::uint16_t>(tails_.size()));
-      if (added) {
-        Tail t{};
-        std::memcpy(t.bytes.data(), tail.data(), tail.size());
-        t.size = static_cast<std::uint8_t>(tail.size());
-        tails_.push_back(t);
-      }
-      ids_[sign * kSteps + j] = it->second;
+    for (std::size_t c = 0; c < kCents; ++c) {
+      const double value = static_cast<double>(c) / 100.0;
+      const std::string tail = kGap + weight_text(sign != 0 ? value : -value) + kEnd;
+      Tail& t = tails_[sign][c];
+      std::memcpy(t.bytes.data(), tail.data(), tail.size());
+      t.size = static_cast<std::uint8_t>(tail.size());
+    }
+  }
+  for (std::size_t whole = 0; whole + 1 < kCents; ++whole) {
+    const double m = static_cast<double>(60 * whole + 30) / 6000.0;
+    half_up_[whole] = weight_text(m) != weight_text(static_cast<double>(whole) / 100.0);
+  }
+  // The rule above is checked against the formatter for every stored
+  // magnitude once, so that a wrong table cannot go unnoticed.
+  for (std::size_t j = 0; j < kSteps; ++j) {
+    const double m = static_cast<double>(j) / 6000.0;
+    for (const double w : {m, -m}) {
+      const Tail& t = *by_weight(w);
+      if (std::string(t.bytes.data(), t.size) != kGap + weight_text(w) + kEnd) std::abort();
     }
   }
 }

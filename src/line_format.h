@@ -31,9 +31,10 @@ inline char* put_text(char* out, const Tail& text) {
   return out + text.size;
 }
 
-// Lines per chunk of text made by one thread: about 350 KB, which one write
-// call moves while it is still in the cache of the core that made it.
-inline constexpr std::uint64_t kChunkLines = 1 << 14;
+// Lines per chunk of text made by one thread: about 1.4 MB, which one write
+// call moves while much of it is still in the cache of the core that made it
+// (measured best among 2^12 to 2^18 lines).
+inline constexpr std::uint64_t kChunkLines = 1 << 16;
 
 // The longest line made from table texts: two 10-digit point numbers, the
 // gaps and the widest tail.
@@ -44,15 +45,18 @@ inline constexpr std::size_t kCopySlack = 16;
 
 // The tails of every stored weight. Both types' magnitudes are among the
 // doubles nearest to j/6000 for 0 <= j < 60000 (type I: j = 2k, type II:
-// j = 30000 + k), so one table indexed by j serves both.
+// j = 30000 + k), and the text of j/6000 is j/60 rounded to whole cents:
+// only where j/60 ends in exactly half a cent does the stored double decide,
+// which a table of one bit per cent records. Texts then come from 2002 tails
+// that stay in the fastest cache.
 class TailTable {
  public:
   static const TailTable& get();
 
   // Tail of the weight of `type` with this sign draw and magnitude index k.
   const Tail& by_draw(WeightType type, int sign_draw, int k) const {
-    const int j = type == WeightType::I ? 2 * k : kMagnitudeCount + k;
-    return tails_[ids_[static_cast<std::size_t>(sign_draw & 1) * kSteps + static_cast<std::size_t>(j)]];
+    const auto j = static_cast<std::size_t>(type == WeightType::I ? 2 * k : kMagnitudeCount + k);
+    return tails_[static_cast<std::size_t>(sign_draw & 1)][cents(j)];
   }
 
   // Tail of `w` when it is a stored weight of either type, else nullptr.
@@ -64,15 +68,22 @@ class TailTable {
     const auto j = static_cast<std::size_t>(m * 6000.0 + 0.5);
     // A division costs less here than a look-up that may miss the cache.
     if (j >= kSteps || static_cast<double>(j) / 6000.0 != m) return nullptr;
-    return &tails_[ids_[(std::signbit(w) ? 0 : kSteps) + j]];
+    return &tails_[std::signbit(w) ? 0 : 1][cents(j)];
   }
 
  private:
   static constexpr std::size_t kSteps = 2 * kMagnitudeCount;
+  static constexpr std::size_t kCents = kSteps / 60 + 1;  // 0.00 to 10.00
   TailTable();
 
-  std::vector<std::uint16_t> ids_;  // [sign bit * kSteps + j]
-  std::vector<Tail> tails_;         // the distinct tails
+  std::size_t cents(std::size_t j) const {
+    const std::size_t whole = j / 60;
+    const std::size_t rest = j % 60;
+    return whole + (rest > 30 || (rest == 30 && half_up_[whole]) ? 1 : 0);
+  }
+
+  std::array<bool, kCents> half_up_{};               // j = 60 * cents + 30 rounds up
+  std::array<std::array<Tail, kCents>, 2> tails_{};  // [sign bit][cents]
 };
 
 // Writes the tail of any double at `out` and returns the end: from the table

@@ -33,6 +33,10 @@ void fork_join(unsigned count, const std::function<void(unsigned)>& body) {
   if (error) std::rethrow_exception(error);
 }
 
+// Chunks are written one at a time, so more makers than this do not write
+// faster; each holds a chunk in memory.
+constexpr unsigned kMaxDefaultWorkers = 8;
+
 }  // namespace
 
 unsigned worker_count() {
@@ -53,7 +57,7 @@ void run_in_order(std::size_t chunks, unsigned workers,
   std::size_t turn = 0;  // the chunk to consume next
   bool stop = false;
 
-  if (workers == 0) workers = worker_count();
+  if (workers == 0) workers = std::min(worker_count(), kMaxDefaultWorkers);
   fork_join(std::clamp<unsigned>(workers, 1, static_cast<unsigned>(std::min<std::size_t>(chunks, 1024))),
             [&](unsigned) {
               std::vector<char> buffer;

@@ -15,7 +15,8 @@ unsigned worker_count();
 // The first exception thrown is rethrown here.
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body);
 
-// Makes chunks 0 ... chunks - 1 on `workers` threads (0: one per core) and
+// Makes chunks 0 ... chunks - 1 on `workers` threads (0: one per core, at
+// most 8) and
 // consumes them in chunk order. A worker makes a chunk with produce(chunk, buffer), which
 // fills the front of its own buffer (kept from chunk to chunk) and returns
 // the bytes it filled, then waits for the chunk's turn and calls

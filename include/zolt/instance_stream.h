@@ -30,7 +30,7 @@ Rng instance_generator(const InstanceId& id);
 using TextSink =
     std::function<void(const char* data, std::size_t size, std::uint64_t first_pair, std::uint64_t pairs)>;
 
-// Makes the text of the instance on `workers` threads (0: one per core) and hands it to `sink`
+// Makes the text of the instance on `workers` threads (0: one per core, at most 8) and hands it to `sink`
 // chunk by chunk, in order, one call at a time. An exception from the sink
 // stops the run and is rethrown.
 void stream_instance_text(const InstanceId& id, unsigned workers, const TextSink& sink);
@@ -40,7 +40,7 @@ void stream_instance_text(const InstanceId& id, unsigned workers, const TextSink
 using RowSink = std::function<void(const double* rows, int first_row, int count)>;
 
 // Makes the rows of the instance's symmetric matrix (0.0 on the diagonal) in
-// blocks of a few MiB on `workers` threads (0: one per core) and hands them to `sink` in
+// blocks of a few MiB on `workers` threads (0: one per core, at most 8) and hands them to `sink` in
 // order, one call at a time.
 void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink);
 
