@@ -23,11 +23,18 @@ std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, 
     return t == nullptr ? nullptr : detail::put_text(p, *t);
   });
   if (end != nullptr) return static_cast<std::size_t>(end - out.data());
-  // Any other double: room for the longest formatted text on every line.
-  out.resize(std::max(out.size(), count * (detail::kMaxLine + detail::kMaxTail) + detail::kCopySlack));
-  end = detail::put_lines(points, first, count, out.data(),
-                          [&](char* p, int i, int j) { return detail::put_weight_tail(p, D[i][j]); });
-  return static_cast<std::size_t>(end - out.data());
+  // Any other double: the lines are made a thousand at a time, each time
+  // with room for the longest formatted text on every line.
+  constexpr std::uint64_t kPiece = 1024;
+  std::size_t size = 0;
+  for (std::uint64_t done = 0; done < count; done += kPiece) {
+    const std::uint64_t n = std::min(kPiece, count - done);
+    out.resize(std::max(out.size(), size + n * (detail::kMaxLine + detail::kMaxTail) + detail::kCopySlack));
+    end = detail::put_lines(points, first + done, n, out.data() + size,
+                            [&](char* p, int i, int j) { return detail::put_weight_tail(p, D[i][j]); });
+    size = static_cast<std::size_t>(end - out.data());
+  }
+  return size;
 }
 
 }  // namespace
