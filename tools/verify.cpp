@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <charconv>
 #include <string_view>
@@ -82,11 +83,11 @@ std::uint64_t compare_copy(const File& file, std::uint64_t offset, std::uint64_t
       id, jobs, [&](const char* expected, std::size_t size, std::uint64_t first_pair, std::uint64_t) {
         actual.resize(size);
         const std::size_t got = file.read(at, actual.data(), size);
-        const auto [e, a] = std::mismatch(expected, expected + got, actual.data());
-        if (got == size && e == expected + size) {
+        if (got == size && std::memcmp(expected, actual.data(), size) == 0) {
           at += size;
           return;
         }
+        const auto [e, a] = std::mismatch(expected, expected + got, actual.data());
         const auto pos = static_cast<std::size_t>(e - expected);
         const std::size_t start = pos == 0 ? 0 : std::string_view(expected, pos).rfind('\n', pos - 1) + 1;
         const auto line_end = std::find(expected + start, expected + size, '\n');
