@@ -45,12 +45,15 @@ void generate(const GenerateOptions& o) {
 
   const unsigned jobs = o.jobs;
   Progress progress(!o.quiet);
+  std::size_t done = 0;
   for (const int tt : o.instances) {
+    ++done;
     const InstanceId id{o.type, o.N, o.seed, tt};
     const std::string name =
         o.prefix + std::to_string(tt) + "_" + std::to_string(o.N) + (o.npy ? ".npy" : ".txt");
     const std::string target = o.folder + "/" + name;
-    progress.start(name, o.npy ? static_cast<std::uint64_t>(o.N) : pair_count(o.N));
+    progress.start(name + " (" + std::to_string(done) + "/" + std::to_string(o.instances.size()) + ")",
+                   o.npy ? static_cast<std::uint64_t>(o.N) : pair_count(o.N));
     // A .npy file is always written whole: appending would not make a matrix.
     if (o.replace || o.npy) {
       AppendFile file = AppendFile::temporary_for(target);
