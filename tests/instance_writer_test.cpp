@@ -23,18 +23,6 @@ using zolt::test::read_file;
 using zolt::test::TempDir;
 using zolt::test::write_file;
 
-// The file as a plainly written writer would make it.
-std::string reference_lines(int N, const Matrix& m) {
-  std::string text;
-  for (int i = 0; i < N; ++i) {
-    for (int j = i + 1; j < N; ++j) {
-      text += std::to_string(i + 1) + "   " + std::to_string(j + 1) + "   " +
-              zolt::test::reference_weight_text(m.rows[i][j]) + " \r\n";
-    }
-  }
-  return text;
-}
-
 void write(const std::filesystem::path& path, int N, const Matrix& m) {
   zolt::AppendFile file(path.string());
   zolt::write_instance(file, N, m.rows.data());
@@ -71,7 +59,7 @@ TEST(InstanceWriter, EqualsAPlainWriterAndAppends) {
   m.rows[3][400] = 123.456;
   m.rows[200][201] = -1e20;
   m.rows[418][419] = std::nextafter(0.125, 0.0);
-  const std::string expected = reference_lines(N, m);
+  const std::string expected = zolt::test::reference_lines(N, m.rows.data());
 
   write_file(dir / "i.txt", "no line end");
   write(dir / "i.txt", N, m);

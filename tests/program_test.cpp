@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zolt::test::files_in;
 using zolt::test::Outcome;
 using zolt::test::read_file;
 using zolt::test::TempDir;
@@ -29,13 +30,6 @@ constexpr int kN = 3000;
 constexpr std::size_t kLines = kN * (kN - 1) / 2;
 
 std::string name(int tt) { return "QORI" + std::to_string(tt) + "_3000.txt"; }
-
-std::vector<std::string> files_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Checks that `text` is one instance: every pair in file order, each line
 // "i   j   " then a weight of two decimals in at least five characters, a

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "npy.h"
+#include "support/matrix.h"
 #include "support/process.h"
 #include "support/reference_text.h"
 #include "support/temp_dir.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zolt::WeightType;
+using zolt::test::files_in;
 using zolt::test::first_difference;
 using zolt::test::Outcome;
 using zolt::test::read_file;
@@ -36,31 +38,20 @@ Outcome zolt_in(const fs::path& dir, std::vector<std::string> args,
   return zolt::test::run(kZolt, args, dir, limits);
 }
 
-std::vector<std::string> files_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Instance tt the plain way: every draw of the run from the start, every
-// line from to_string and the reference weight text.
+// Instance tt the plain way: every draw of the run from the start into a
+// matrix, then the plain writer.
 std::string reference_instance(WeightType type, int N, std::uint32_t seed, int tt) {
+  zolt::test::Matrix m(N);
   zolt::Rng rng(seed);
-  std::string text;
   for (int t = 1; t <= tt; ++t) {
     for (int i = 0; i < N; ++i) {
       for (int j = i + 1; j < N; ++j) {
         const int sign_draw = rng.next();
-        const double w = zolt::weight(type, sign_draw, rng.next());
-        if (t == tt) {
-          text += std::to_string(i + 1) + "   " + std::to_string(j + 1) + "   " +
-                  zolt::test::reference_weight_text(w) + " \r\n";
-        }
+        m.rows[i][j] = zolt::weight(type, sign_draw, rng.next());
       }
     }
   }
-  return text;
+  return zolt::test::reference_lines(N, m.rows.data());
 }
 
 TEST(ZoltGenerate, SameBytesAsTheFixedProgram) {

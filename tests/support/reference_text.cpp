@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace zolt::test {
 
@@ -80,6 +81,21 @@ std::string reference_weight_text(double w) {
   text += '.';
   text.append(digits, digits.size() - 2, 2);
   if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
+  return text;
+}
+
+std::string reference_lines(int N, const double* const* rows) {
+  std::string text;
+  for (int i = 0; i < N; ++i) {
+    for (int j = i + 1; j < N; ++j) {
+      text += std::to_string(i + 1);
+      text += "   ";
+      text += std::to_string(j + 1);
+      text += "   ";
+      text += reference_weight_text(rows[i][j]);
+      text += " \r\n";
+    }
+  }
   return text;
 }
 

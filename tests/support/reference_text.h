@@ -10,4 +10,8 @@ namespace zolt::test {
 
 std::string reference_weight_text(double w);
 
+// The lines of an instance held in the upper triangle of `rows`, as a plainly
+// written writer makes them: to_string, three blanks, the reference text.
+std::string reference_lines(int N, const double* const* rows);
+
 }  // namespace zolt::test

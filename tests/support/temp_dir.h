@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zolt::test {
 
@@ -19,6 +20,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> files_in(const std::filesystem::path& dir);
 
 // The whole content of a file ("" when it is missing).
 std::string read_file(const std::filesystem::path& path);
