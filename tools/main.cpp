@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,8 @@ int main(int argc, char** argv) {
     return fail(kUsage, "a subcommand is required: generate or verify (see 'zolt --help')");
   } catch (const zolt::Error& e) {
     return fail(1, e.what());
+  } catch (const std::bad_alloc&) {
+    return fail(1, "out of memory");
   } catch (const std::exception& e) {
     return fail(1, e.what());
   }
