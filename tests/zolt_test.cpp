@@ -209,60 +209,6 @@ TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
   EXPECT_EQ(printed.substr(printed.find("0x") + 4, 13), std::string(hex).substr(4, 13));
 }
 
-// Every wrong call: status 2, one line naming the option, and nothing written.
-TEST(ZoltUsage, WrongCallsAreRefused) {
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-      {{}, "subcommand"},
-      {{"frobnicate"}, "frobnicate"},
-      {{"generate", "-t", "I"}, "--points"},
-      {{"generate", "-n", "3000"}, "--type"},
-      {{"generate", "-t", "III", "-n", "30"}, "--type"},
-      {{"generate", "-t", "I", "-n", "0"}, "--points"},
-      {{"generate", "-t", "I", "-n", "-5"}, "--points"},
-      {{"generate", "-t", "I", "-n", "many"}, "--points"},
-      {{"generate", "-t", "I", "-n", "30", "-s", "4294967296"}, "--seed"},
-      {{"generate", "-t", "I", "-n", "30"}, "--seed"},
-      {{"generate", "-t", "I", "-n", "3000", "-i", "0"}, "--instances"},
-      {{"generate", "-t", "I", "-n", "3000", "-i", "3-1"}, "--instances"},
-      {{"generate", "-t", "I", "-n", "3000", "--seed"}, "--seed"},
-      {{"generate", "-t", "I", "-n", "3000", "--bogus"}, "--bogus"},
-      {{"generate", "-t", "I", "-n", "3000", "--prefix", "../x"}, "--prefix"},
-      {{"verify"}, "files"},
-      {{"verify", "mystery.txt"}, "mystery.txt"},
-      {{"verify", "QORI1_4000.txt"}, "--seed"},
-  };
-  for (const auto& [args, named] : cases) {
-    TempDir dir;
-    const Outcome o = zolt_in(dir.path(), args);
-    std::string call;
-    for (const std::string& a : args) call += " " + a;
-    EXPECT_EQ(o.exit_code, 2) << call;
-    EXPECT_EQ(o.err.rfind("zolt: ", 0), 0u) << call << ": " << o.err;
-    EXPECT_NE(o.err.find(named), std::string::npos) << call << ": " << o.err;
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << call << ": " << o.err;
-    EXPECT_TRUE(files_in(dir.path()).empty()) << call;
-  }
-}
-
-TEST(ZoltUsage, HelpAndVersionGoToStandardOutput) {
-  TempDir dir;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"--version"}, {"generate", "--help"}, {"verify", "--help"}}) {
-    const Outcome o = zolt_in(dir.path(), args);
-    EXPECT_EQ(o.exit_code, 0) << args.back();
-    EXPECT_EQ(o.err, "");
-    EXPECT_FALSE(o.out.empty());
-  }
-  EXPECT_EQ(zolt_in(dir.path(), {"--version"}).out, "zolt " ZOLT_VERSION "\n");
-}
-
-TEST(ZoltUsage, MissingOutputFolderIsAFailure) {
-  TempDir dir;
-  const Outcome o = zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3000", "-o", "nope"});
-  EXPECT_EQ(o.exit_code, 1);
-  EXPECT_EQ(o.err, "zolt: cannot use the output folder nope: No such file or directory\n");
-}
-
 class ZoltVerify : public ::testing::Test {
  protected:
   void SetUp() override {

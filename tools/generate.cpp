@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "npy.h"
 #include "progress.h"
@@ -39,8 +41,14 @@ void write_npy(AppendFile& file, const InstanceId& id, unsigned jobs, Progress& 
 
 void generate(const GenerateOptions& o) {
   static_assert(std::endian::native == std::endian::little, ".npy data is written as the host's doubles");
+  // A missing output folder is made, parents too, as mkdir -p does.
+  std::error_code made;
+  std::filesystem::create_directories(o.folder, made);
   struct stat st {};
-  if (::stat(o.folder.c_str(), &st) != 0) throw_system_error("cannot use the output folder", o.folder, errno);
+  if (::stat(o.folder.c_str(), &st) != 0) {
+    throw_system_error(made ? "cannot make the output folder" : "cannot use the output folder", o.folder,
+                       made ? made.value() : errno);
+  }
   if (!S_ISDIR(st.st_mode)) throw_system_error("cannot use the output folder", o.folder, ENOTDIR);
 
   const unsigned jobs = o.jobs;

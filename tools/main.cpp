@@ -2,19 +2,23 @@
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <cstdio>
-#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "builds.h"
+#include "decimal.h"
 #include "generate.h"
 #include "instance_set.h"
+#include "output.h"
 #include "verify.h"
 #include "zolt/append_file.h"
 #include "zolt/error.h"
 #include "zolt/instance.h"
 
 namespace {
+
+using zolt::tool::print;
 
 constexpr int kUsage = 2;
 
@@ -27,10 +31,24 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
+// Whole numbers in decimal only. The option parser would read "010" as
+// octal and "0x10" as hexadecimal; the canonical text it gets instead
+// leaves it nothing to guess.
+CLI::Validator decimal(std::uint64_t low, std::uint64_t high) {
+  return CLI::Validator(
+      [low, high](std::string& text) {
+        auto check = zolt::tool::check_decimal(text, low, high);
+        if (!check.ok) return check.text;
+        text = check.text;
+        return std::string();
+      },
+      "", "decimal");
+}
+
 struct Cli {
   CLI::App app{"zolt: reproducible signed-weight complete-graph instances", "zolt"};
   zolt::tool::GenerateOptions gen;
-  std::uint64_t seed = 0;
+  std::uint32_t seed = 0;
   std::string instances = "1-10";
   std::string type;
   CLI::App* generate = nullptr;
@@ -41,34 +59,50 @@ struct Cli {
   std::string verify_type;
   int verify_points = 0;
   int verify_instance = 0;
-  std::uint64_t verify_seed = 0;
+  std::uint32_t verify_seed = 0;
   std::string verify_prefix;
   unsigned verify_jobs = 0;
   CLI::App* verify = nullptr;
 
+  bool json = false;
+  CLI::App* builds = nullptr;
+
+  std::string help_topic;
+  CLI::App* help = nullptr;
+
   Cli() {
     // Unknown words are then reported as such, not as a missing subcommand.
     app.require_subcommand(0, 1);
-    app.set_version_flag("--version", "zolt " ZOLT_VERSION);
-    app.footer("Run 'zolt SUBCOMMAND --help' for the options of a subcommand.");
+    app.set_version_flag("-V,--version", "zolt " ZOLT_VERSION);
+    app.footer(
+        "Exit status: 0 on success, 1 for a failure (a file that is not ok, a write that fails), 2 for a "
+        "wrong call.\nRun 'zolt help SUBCOMMAND' or 'zolt SUBCOMMAND --help' for the options of a "
+        "subcommand.");
 
     generate =
         app.add_subcommand("generate", "Write instance files, in exactly the bytes of the fixed programs");
+    generate->footer(
+        "Files that exist are appended to, as the fixed programs do: a second run adds a second copy. "
+        "--replace writes new files instead.\nInstance numbers above 10 continue the generator sequence "
+        "of the run: instance 11 takes the draws that follow those of instance 10.");
     generate->add_option("-t,--type", type, "Weight type: I (k/3000) or II ((30000+k)/6000)")
         ->required()
         ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
     generate->add_option("-n,--points", gen.N, "Number of points, 1 or more")
         ->required()
-        ->check(CLI::Range(1, INT_MAX));
-    seed_option =
-        generate
-            ->add_option("-s,--seed", seed,
-                         "Seed, 0 to 4294967295; defaults to the fixed build's seed for its type and "
-                         "points")
-            ->check(CLI::Range(std::uint64_t{0}, std::uint64_t{UINT32_MAX}));
-    generate->add_option("-i,--instances", instances, "Instance numbers, such as 7, 1-10 or 1,3,5-7")
+        ->transform(decimal(1, INT_MAX));
+    seed_option = generate
+                      ->add_option("-s,--seed", seed,
+                                   "Seed, 0 to 4294967295; defaults to the fixed build's seed for its type "
+                                   "and points")
+                      ->transform(decimal(0, UINT32_MAX));
+    generate
+        ->add_option("-i,--instances", instances,
+                     "Instance numbers from 1 upward, such as 7, 1-10 or 1,3,5-7 (11 and up continue the "
+                     "run)")
         ->capture_default_str();
-    generate->add_option("-o,--output", gen.folder, "Output folder")->capture_default_str();
+    generate->add_option("-o,--output", gen.folder, "Output folder, made when missing")
+        ->capture_default_str();
     prefix_option = generate->add_option("--prefix", gen.prefix, "File-name prefix (default: QORI or QORII)");
     generate->add_flag("--replace", gen.replace,
                        "Replace files instead of appending to them; each is written beside the old one and "
@@ -76,22 +110,33 @@ struct Cli {
     generate->add_flag("--npy", gen.npy, "Write NumPy .npy files (float64 N x N matrix) instead of text");
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
     generate->add_option("-j,--jobs", gen.jobs, "Threads (default: one per core)")
-        ->check(CLI::Range(1u, 1024u));
+        ->transform(decimal(1, 1024));
 
     verify = app.add_subcommand("verify", "Check instance files against what the generator writes");
+    verify->footer(
+        "Exit status: 0 when every file is ok, 1 when a file is not ok or cannot be read, 2 for a wrong "
+        "call.");
     verify->add_option("files", files, "Instance files, named like QORI1_3000.txt")->required();
     verify->add_option("-t,--type", verify_type, "Weight type, instead of the one the prefix gives")
         ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
     verify->add_option("-n,--points", verify_points, "Number of points, instead of the file name's")
-        ->check(CLI::Range(1, INT_MAX));
+        ->transform(decimal(1, INT_MAX));
     verify->add_option("-i,--instance", verify_instance, "Instance number, instead of the file name's")
-        ->check(CLI::Range(1, INT_MAX));
+        ->transform(decimal(1, INT_MAX));
     verify->add_option("-s,--seed", verify_seed, "Seed, instead of the fixed build's")
-        ->check(CLI::Range(std::uint64_t{0}, std::uint64_t{UINT32_MAX}));
+        ->transform(decimal(0, UINT32_MAX));
     verify->add_option("--prefix", verify_prefix, "File-name prefix of the files' names");
     verify->add_option("-j,--jobs", verify_jobs, "Threads (default: one per core)")
-        ->check(CLI::Range(1u, 1024u));
+        ->transform(decimal(1, 1024));
+
+    builds = app.add_subcommand("builds", "List the four fixed builds and the files each one writes");
+    builds->add_flag("--json", json, "Print JSON, with the size of every file");
+
+    help = app.add_subcommand("help", "Show the help of zolt or of one subcommand");
+    help->add_option("subcommand", help_topic, "generate, verify, builds or help");
   }
+
+  std::vector<CLI::App*> subcommands() const { return {generate, verify, builds, help}; }
 };
 
 int run_generate(Cli& cli) {
@@ -104,7 +149,7 @@ int run_generate(Cli& cli) {
   }
   g.instances = *set;
   if (cli.seed_option->count() > 0) {
-    g.seed = static_cast<std::uint32_t>(cli.seed);
+    g.seed = cli.seed;
   } else if (const auto build = zolt::find_build(g.type, g.N)) {
     g.seed = build->seed;
   } else {
@@ -114,8 +159,12 @@ int run_generate(Cli& cli) {
   }
   if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
   // The prefix names files in the output folder, never a path elsewhere.
-  if (g.prefix.find('/') != std::string::npos || g.prefix == "." || g.prefix == "..") {
-    return fail(kUsage, "--prefix: '" + g.prefix + "' must not contain '/'");
+  if (g.prefix == "." || g.prefix == "..") {
+    return fail(kUsage, "--prefix: '" + g.prefix + "' names a folder, not the start of a file name; -o " +
+                            "chooses the output folder");
+  }
+  if (g.prefix.find('/') != std::string::npos) {
+    return fail(kUsage, "--prefix: '" + g.prefix + "' must not contain '/'; -o chooses the output folder");
   }
   zolt::tool::generate(g);
   return 0;
@@ -126,7 +175,7 @@ int run_verify(Cli& cli) {
   if (!cli.verify_type.empty()) o.type = kTypes.at(cli.verify_type);
   if (cli.verify_points > 0) o.N = cli.verify_points;
   if (cli.verify_instance > 0) o.tt = cli.verify_instance;
-  if (cli.verify->count("--seed") > 0) o.seed = static_cast<std::uint32_t>(cli.verify_seed);
+  if (cli.verify->count("--seed") > 0) o.seed = cli.verify_seed;
   if (cli.verify->count("--prefix") > 0) o.prefix = cli.verify_prefix;
   // All names are understood before any file is read.
   std::vector<zolt::InstanceId> ids;
@@ -139,51 +188,85 @@ int run_verify(Cli& cli) {
   }
   int status = 0;
   for (std::size_t n = 0; n < cli.files.size(); ++n) {
+    zolt::tool::Verdict v{};
     try {
-      const zolt::tool::Verdict v = zolt::tool::verify_file(cli.files[n], ids[n], cli.verify_jobs);
-      std::printf("%s: %s\n", cli.files[n].c_str(), v.text.c_str());
-      std::fflush(stdout);
-      if (!v.ok) status = 1;
+      v = zolt::tool::verify_file(cli.files[n], ids[n], cli.verify_jobs);
     } catch (const zolt::Error& e) {
       fail(1, e.what());
       status = 1;
+      continue;
     }
+    // A verdict that cannot be printed ends the command as a failure.
+    print(cli.files[n] + ": " + v.text + "\n");
+    if (!v.ok) status = 1;
   }
   return status;
 }
 
-}  // namespace
+int run_builds(const Cli& cli) {
+  const auto builds = zolt::tool::fixed_build_files(0);
+  print(cli.json ? zolt::tool::builds_json(builds) : zolt::tool::builds_table(builds));
+  return 0;
+}
 
-int main(int argc, char** argv) {
-  zolt::guard_files_against_signals();
-  Cli cli;
+int run_help(Cli& cli) {
+  if (cli.help_topic.empty()) {
+    // The app's help is that of its chosen subcommand, here `help`, until
+    // the parse is forgotten.
+    cli.app.clear();
+    print(cli.app.help());
+    return 0;
+  }
+  for (CLI::App* sub : cli.subcommands()) {
+    if (sub->get_name() == cli.help_topic) {
+      print(sub->help(cli.app.get_name()));
+      return 0;
+    }
+  }
+  return fail(kUsage, "help: '" + cli.help_topic +
+                          "' is not a subcommand; the subcommands are generate, verify, builds and help");
+}
+
+int run(Cli& cli, int argc, char** argv) {
   try {
     cli.app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::cout << cli.app.help();
+    print(cli.app.help());
     return 0;
   } catch (const CLI::CallForAllHelp&) {
-    std::cout << cli.app.help("", CLI::AppFormatMode::All);
+    print(cli.app.help("", CLI::AppFormatMode::All));
     return 0;
   } catch (const CLI::CallForVersion& e) {
-    std::cout << e.what() << "\n";
+    print(std::string(e.what()) + "\n");
     return 0;
   } catch (const CLI::ParseError& e) {
     // A subcommand's --help is raised for that subcommand.
     if (e.get_exit_code() == 0) {
-      for (CLI::App* sub : {cli.generate, cli.verify}) {
+      for (CLI::App* sub : cli.subcommands()) {
         if (sub->parsed()) {
-          std::cout << sub->help();
+          print(sub->help(cli.app.get_name()));
           return 0;
         }
       }
     }
     return fail(kUsage, std::string(e.what()) + " (see 'zolt --help')");
   }
+  if (cli.generate->parsed()) return run_generate(cli);
+  if (cli.verify->parsed()) return run_verify(cli);
+  if (cli.builds->parsed()) return run_builds(cli);
+  if (cli.help->parsed()) return run_help(cli);
+  return fail(kUsage, "a subcommand is required: generate, verify, builds or help (see 'zolt --help')");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zolt::guard_files_against_signals();
   try {
-    if (cli.generate->parsed()) return run_generate(cli);
-    if (cli.verify->parsed()) return run_verify(cli);
-    return fail(kUsage, "a subcommand is required: generate or verify (see 'zolt --help')");
+    Cli cli;
+    const int status = run(cli, argc, argv);
+    zolt::tool::close_output();
+    return status;
   } catch (const zolt::Error& e) {
     return fail(1, e.what());
   } catch (const std::bad_alloc&) {

@@ -1,0 +1,34 @@
+// zolt builds: the four fixed builds, with the names and exact sizes of the
+// files each one writes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zolt/instance.h"
+#include "zolt/instance_stream.h"
+
+namespace zolt::tool {
+
+// The size in bytes of the text file of each instance, computed from the
+// library's weight texts and the draws, without making the lines. Uses
+// `jobs` threads (0: one per core).
+std::vector<std::uint64_t> instance_file_bytes(const std::vector<InstanceId>& ids, unsigned jobs);
+
+// One fixed build and the ten files of its run.
+struct BuildFiles {
+  Build build;
+  std::array<std::string, kInstancesPerRun> names;
+  std::array<std::uint64_t, kInstancesPerRun> bytes;
+};
+std::vector<BuildFiles> fixed_build_files(unsigned jobs);
+
+// A table for people: one row per build, the byte counts as their range.
+std::string builds_table(const std::vector<BuildFiles>& builds);
+
+// The same as JSON for scripts: every file with its instance number and size.
+std::string builds_json(const std::vector<BuildFiles>& builds);
+
+}  // namespace zolt::tool

@@ -1,0 +1,33 @@
+#include "output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "zolt/error.h"
+
+namespace zolt::tool {
+
+namespace {
+
+[[noreturn]] void fail(int err) {
+  throw Error(std::string("cannot write to standard output: ") + std::strerror(err));
+}
+
+}  // namespace
+
+void print(std::string_view text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    fail(errno != 0 ? errno : EIO);
+  }
+}
+
+void close_output() {
+  errno = 0;
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) != 0 || failed) fail(errno != 0 ? errno : EIO);
+}
+
+}  // namespace zolt::tool
