@@ -10,7 +10,7 @@ void throw_system_error(std::string_view what, std::string_view path, int err) {
   message += path;
   message += ": ";
   message += std::strerror(err);
-  throw Error(message);
+  throw SystemError(message, err);
 }
 
 }  // namespace zolt

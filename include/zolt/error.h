@@ -13,7 +13,19 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws "<what> <path>: <strerror(err)>", e.g. "cannot open QORI1_3000.txt:
+// An Error whose cause is the operating system, such as a file that cannot
+// be opened or a disk that is full; code() is the errno value, so that
+// callers can tell a missing file from a full disk without parsing text.
+class SystemError : public Error {
+ public:
+  SystemError(const std::string& message, int code) : Error(message), code_(code) {}
+  int code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
+// Throws SystemError "<what> <path>: <strerror(err)>", e.g. "cannot open QORI1_3000.txt:
 // Permission denied".
 [[noreturn]] void throw_system_error(std::string_view what, std::string_view path, int err);
 
