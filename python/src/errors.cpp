@@ -1,0 +1,29 @@
+// zolt::Error becomes zolt.Error, a ValueError with the library's message;
+// a zolt::SystemError becomes the OSError subclass of its errno
+// (FileNotFoundError, PermissionError, ...), with the same message.
+#include <exception>
+
+#include "bindings.h"
+#include "zolt/error.h"
+
+namespace py = pybind11;
+
+namespace zolt::python {
+
+void bind_errors(py::module_& m) {
+  static py::exception<Error> error(m, "Error", PyExc_ValueError);
+  error.doc() = "A call that zolt cannot carry out: a wrong argument, or a file that is not an instance.";
+  py::register_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const SystemError& e) {
+      // OSError(errno, text) is constructed as the subclass for that errno.
+      const py::tuple args = py::make_tuple(e.code(), e.what());
+      PyErr_SetObject(PyExc_OSError, args.ptr());
+    } catch (const Error& e) {
+      error(e.what());
+    }
+  });
+}
+
+}  // namespace zolt::python

@@ -1,0 +1,115 @@
+// Instances straight into NumPy arrays that the caller allocated: the
+// matrix and the pairs, made with the GIL released.
+#include <pybind11/numpy.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "bindings.h"
+#include "zolt/error.h"
+#include "zolt/instance.h"
+
+namespace py = pybind11;
+
+namespace zolt::python {
+
+namespace {
+
+InstanceId instance_id(std::string_view type, int N, std::uint32_t seed, int tt) {
+  if (N < 1) throw Error("points must be 1 or more");
+  if (tt < 1) throw Error("instance must be 1 or more");
+  return {weight_type(type), N, seed, tt};
+}
+
+// An array of exactly element type T (EquivTypes: native byte order),
+// viewed as such without a copy.
+template <class T>
+bool holds(const py::array& a) {
+  return py::isinstance<py::array_t<T, 0>>(a);
+}
+template <class T>
+py::array_t<T, 0> view(const py::array& a) {
+  return py::reinterpret_borrow<py::array_t<T, 0>>(a);
+}
+
+template <class T>
+T* square_matrix(py::array& out, int N) {
+  const auto n = static_cast<py::ssize_t>(N);
+  if (out.ndim() != 2 || out.shape(0) != n || out.shape(1) != n || !out.writeable() ||
+      (out.flags() & py::array::c_style) == 0) {
+    throw Error("the matrix must be a writable C-contiguous N x N array");
+  }
+  return static_cast<T*>(out.mutable_data());
+}
+
+void fill(std::string_view type, int N, std::uint32_t seed, int tt, py::array out, unsigned jobs) {
+  const InstanceId id = instance_id(type, N, seed, tt);
+  if (holds<double>(out)) {
+    double* matrix = square_matrix<double>(out, N);
+    const py::gil_scoped_release unlocked;
+    fill_instance(id, matrix, jobs);
+  } else if (holds<float>(out)) {
+    float* matrix = square_matrix<float>(out, N);
+    const py::gil_scoped_release unlocked;
+    // Each weight rounded to the nearest float, rows as they are made.
+    stream_instance_rows(id, jobs, [&](const double* rows, int first_row, int count) {
+      const std::size_t n = static_cast<std::size_t>(count) * static_cast<std::size_t>(N);
+      std::transform(rows, rows + n,
+                     matrix + static_cast<std::size_t>(first_row) * static_cast<std::size_t>(N),
+                     [](double w) { return static_cast<float>(w); });
+    });
+  } else {
+    throw Error("the matrix must hold float64 or float32");
+  }
+}
+
+template <class W>
+void write_pairs(const InstanceId& id, const py::array& i_out, const py::array& j_out,
+                 const py::array& w_out) {
+  auto i_view = view<std::int32_t>(i_out);
+  auto j_view = view<std::int32_t>(j_out);
+  auto w_view = view<W>(w_out);
+  auto is = i_view.mutable_unchecked<1>();
+  auto js = j_view.mutable_unchecked<1>();
+  auto ws = w_view.template mutable_unchecked<1>();
+  const py::gil_scoped_release unlocked;
+  py::ssize_t n = 0;
+  for_each_pair(id, [&](int i, int j, double w) {
+    is(n) = i;
+    js(n) = j;
+    ws(n) = static_cast<W>(w);
+    ++n;
+  });
+}
+
+void fill_pairs(std::string_view type, int N, std::uint32_t seed, int tt, py::array i_out, py::array j_out,
+                py::array w_out) {
+  const InstanceId id = instance_id(type, N, seed, tt);
+  const auto count = static_cast<py::ssize_t>(pair_count(N));
+  for (const py::array* a : {&i_out, &j_out, &w_out}) {
+    if (a->ndim() != 1 || a->shape(0) != count || !a->writeable())
+      throw Error("the pair arrays must be writable with N(N - 1)/2 elements");
+  }
+  if (!holds<std::int32_t>(i_out) || !holds<std::int32_t>(j_out))
+    throw Error("the point arrays must hold int32");
+  if (holds<double>(w_out)) {
+    write_pairs<double>(id, i_out, j_out, w_out);
+  } else if (holds<float>(w_out)) {
+    write_pairs<float>(id, i_out, j_out, w_out);
+  } else {
+    throw Error("the weights must be float64 or float32");
+  }
+}
+
+}  // namespace
+
+void bind_instances(py::module_& m) {
+  m.def("fill", &fill, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instance"),
+        py::arg("out"), py::arg("jobs"),
+        "Fills out (N x N, float64 or float32, C order) with the instance on `jobs` threads (0: all).");
+  m.def("fill_pairs", &fill_pairs, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instance"),
+        py::arg("i"), py::arg("j"), py::arg("weight"),
+        "Fills three arrays of N(N - 1)/2 elements with the pairs in file order.");
+}
+
+}  // namespace zolt::python

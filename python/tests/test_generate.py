@@ -1,0 +1,45 @@
+"""zolt.generate: the command's files, from Python."""
+
+import os
+
+import numpy as np
+import pytest
+
+import zolt
+from conftest import manifest, sha256
+
+
+def test_files_are_the_fixed_programs_bytes_and_append(tmp_path):
+    paths = zolt.generate("I", 3000, "4", folder=tmp_path)
+    assert paths == [os.path.join(tmp_path, "QORI4_3000.txt")]
+    once = open(paths[0], "rb").read()
+    assert sha256(once) == manifest()["QORI4_3000.txt"]
+    zolt.generate("I", 3000, 4, folder=tmp_path)
+    assert open(paths[0], "rb").read() == once + once
+    zolt.generate("I", 3000, [4], folder=tmp_path, replace=True)
+    assert open(paths[0], "rb").read() == once
+
+
+def test_instance_sets_seeds_and_prefixes(tmp_path):
+    paths = zolt.generate("II", 40, "1,3-4", seed=9, folder=str(tmp_path), prefix="X")
+    assert [os.path.basename(p) for p in paths] == ["X1_40.txt", "X3_40.txt", "X4_40.txt"]
+    assert sorted(os.listdir(tmp_path)) == ["X1_40.txt", "X3_40.txt", "X4_40.txt"]
+    assert np.array_equal(zolt.read(paths[1]), zolt.read(zolt.generate("II", 40, range(3, 4), seed=9, folder=tmp_path, prefix="Y")[0]))
+
+
+def test_npy_files_load_as_the_matrix(tmp_path):
+    (path,) = zolt.generate("II", 300, 2, seed=4, folder=tmp_path, npy=True)
+    assert path.endswith("QORII2_300.npy")
+    assert np.load(path).tobytes() == zolt.instance("II", 300, 2, seed=4).tobytes()
+
+
+def test_failures_leave_nothing_behind(tmp_path):
+    not_a_folder = tmp_path / "file"
+    not_a_folder.write_bytes(b"")
+    with pytest.raises(NotADirectoryError):
+        zolt.generate("I", 10, 1, seed=1, folder=not_a_folder)
+    with pytest.raises(zolt.Error, match="prefix"):
+        zolt.generate("I", 10, 1, seed=1, folder=tmp_path, prefix="../x")
+    with pytest.raises(zolt.Error, match="instances"):
+        zolt.generate("I", 10, "1-", seed=1, folder=tmp_path)
+    assert os.listdir(tmp_path) == ["file"]

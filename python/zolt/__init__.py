@@ -1,0 +1,277 @@
+"""ZOLT instances in NumPy.
+
+Complete graphs on N points in which every pair of points carries a signed
+weight, bit for bit the weights of the instance files that the fixed ZOLT
+programs and ``zolt generate`` write::
+
+    import zolt
+    d = zolt.instance("I", 5000)         # instance 1 of ZOLT_instance_I_5000
+    d[0, 1], zolt.weight_text(d[0, 1])   # the weight of points 1 and 2 of the file
+
+Points are counted from 0 here, as rows and columns of the matrix; the files
+count them from 1. Wrong arguments raise :class:`zolt.Error` (a ValueError)
+or TypeError before any work is done; a failing file operation raises the
+OSError subclass of its cause (FileNotFoundError, PermissionError, ...).
+"""
+
+from __future__ import annotations
+
+import builtins
+import operator
+import os
+from typing import Any, Iterable, NamedTuple, Optional, Tuple, Union
+
+import numpy as np
+
+from . import _core
+from ._core import Error
+
+__version__: str = _core.__version__
+Error.__module__ = __name__
+
+__all__ = [
+    "Build",
+    "Error",
+    "builds",
+    "generate",
+    "instance",
+    "pairs",
+    "read",
+    "weight_text",
+]
+
+PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+
+_MAX_INT = 2**31 - 1
+_MAX_SEED = 2**32 - 1
+_MAX_JOBS = 1024
+
+
+class Build(NamedTuple):
+    """One of the four fixed programs and the files it writes."""
+
+    program: str
+    type: str
+    points: int
+    seed: int
+    prefix: str
+    files: Tuple[str, ...]
+
+
+def _integer(value: Any, name: str, low: int, high: int) -> int:
+    # bool is an int to Python, but True points or seed True is a slip.
+    if isinstance(value, bool):
+        raise TypeError(f"{name} must be an integer, not bool")
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} must be an integer, not {builtins.type(value).__name__}") from None
+    if not low <= number <= high:
+        raise Error(f"{name} must be {low} to {high}, not {number}")
+    return number
+
+
+def _weight_type(value: Any) -> str:
+    if isinstance(value, str) and value.upper() in ("I", "II"):
+        return value.upper()
+    raise Error(f"unknown weight type {value!r}; use 'I' or 'II'")
+
+
+def _seed(type: str, points: int, seed: Any) -> int:
+    if seed is not None:
+        return _integer(seed, "seed", 0, _MAX_SEED)
+    fixed = _core.fixed_seed(type, points)
+    if fixed is None:
+        raise Error(f"seed is required: no fixed build has type {type} with {points} points")
+    return fixed
+
+
+def _jobs(jobs: Any) -> int:
+    return 0 if jobs is None else _integer(jobs, "jobs", 1, _MAX_JOBS)
+
+
+def _weight_dtype(dtype: Any) -> np.dtype:
+    try:
+        chosen = np.dtype(dtype)
+    except TypeError:
+        raise TypeError(f"dtype must be float64 or float32, not {dtype!r}") from None
+    if chosen not in (np.dtype(np.float64), np.dtype(np.float32)):
+        raise Error(f"dtype must be float64 or float32, not {chosen}")
+    return chosen.newbyteorder("=")
+
+
+def _text_path(path: PathLike, name: str) -> str:
+    text = os.fsdecode(os.fspath(path))
+    # A NUL would silently cut the name short in the C++ library.
+    if "\0" in text:
+        raise Error(f"{name} must not contain a NUL character")
+    return text
+
+
+def _instance_args(type: Any, points: Any, instance: Any, seed: Any) -> Tuple[str, int, int, int]:
+    t = _weight_type(type)
+    n = _integer(points, "points", 1, _MAX_INT)
+    tt = _integer(instance, "instance", 1, _MAX_INT)
+    return t, n, _seed(t, n, seed), tt
+
+
+def instance(
+    type: str,
+    points: int,
+    instance: int = 1,
+    *,
+    seed: Optional[int] = None,
+    dtype: Any = np.float64,
+    jobs: Optional[int] = None,
+    out: Optional[np.ndarray] = None,
+) -> np.ndarray:
+    """The weight matrix of an instance, N x N and symmetric.
+
+    ``type`` is "I" or "II", ``points`` the number of points N, ``instance``
+    the instance number tt from 1 (the tt-th file of a run; numbers above 10
+    continue the sequence). ``seed=None`` takes the seed of the fixed build
+    with this type and N, and is an error for other sizes. Entry [i, j] is the
+    weight of the points i + 1 and j + 1 of the file, bit for bit as the
+    fixed programs store it; the diagonal is 0.0. ``dtype=numpy.float32``
+    gives each weight rounded to the nearest float. The array owns its
+    memory; it is filled on ``jobs`` threads (None: one per CPU) with the GIL
+    released. ``out``, an N x N C-contiguous float64 or float32 array, is
+    filled and returned instead of a new array (its dtype is then the one
+    used), which saves taking fresh memory for each of many instances.
+    """
+    t, n, s, tt = _instance_args(type, points, instance, seed)
+    threads = _jobs(jobs)
+    if out is None:
+        out = np.empty((n, n), dtype=_weight_dtype(dtype))
+    elif not isinstance(out, np.ndarray):
+        raise TypeError(f"out must be a numpy.ndarray, not {builtins.type(out).__name__}")
+    elif out.shape != (n, n) or not out.flags.c_contiguous or not out.flags.writeable:
+        raise Error(f"out must be a writable C-contiguous {n} x {n} array, not {out.shape}")
+    else:
+        _weight_dtype(out.dtype)
+    _core.fill(t, n, s, tt, out, threads)
+    return out
+
+
+def pairs(
+    type: str,
+    points: int,
+    instance: int = 1,
+    *,
+    seed: Optional[int] = None,
+    dtype: Any = np.float64,
+    structured: bool = False,
+) -> Union[Tuple[np.ndarray, np.ndarray, np.ndarray], np.ndarray]:
+    """The pairs of an instance in file order, for users of the upper triangle.
+
+    Returns three arrays of N(N - 1)/2 elements, ``(i, j, weight)``: the
+    points as int32 counted from 0 (i < j; the file's numbers are i + 1 and
+    j + 1) and the weights as ``dtype``. With ``structured=True``, one array
+    with the fields "i", "j" and "weight" instead. The arguments are those of
+    :func:`instance`.
+    """
+    t, n, s, tt = _instance_args(type, points, instance, seed)
+    w_dtype = _weight_dtype(dtype)
+    count = _core.pair_count(n)
+    if structured:
+        out = np.empty(count, dtype=[("i", np.int32), ("j", np.int32), ("weight", w_dtype)])
+        _core.fill_pairs(t, n, s, tt, out["i"], out["j"], out["weight"])
+        return out
+    i = np.empty(count, dtype=np.int32)
+    j = np.empty(count, dtype=np.int32)
+    w = np.empty(count, dtype=w_dtype)
+    _core.fill_pairs(t, n, s, tt, i, j, w)
+    return i, j, w
+
+
+def read(path_or_file: Union[PathLike, Any]) -> np.ndarray:
+    """An instance file read back as its N x N float64 matrix.
+
+    Takes a path or a binary file object (anything with ``read()`` giving
+    bytes). N comes from the file; each weight is the double nearest to its
+    two-decimal text, the diagonal 0.0. The reader is strict: a file that is
+    not an instance in the project's format (CR LF or LF line ends) raises
+    :class:`zolt.Error` naming the line, such as "QORI1_3000.txt: line 7:
+    ...". The array owns the reader's memory; the file is read with the GIL
+    released.
+    """
+    if isinstance(path_or_file, (str, bytes, os.PathLike)):
+        return _core.read_file(_text_path(path_or_file, "the path"))
+    reader = getattr(path_or_file, "read", None)
+    if reader is None:
+        raise TypeError(f"read() takes a path or a binary file, not {builtins.type(path_or_file).__name__}")
+    data = reader()
+    if isinstance(data, str):
+        raise TypeError("read() takes a file opened in binary mode ('rb')")
+    name = getattr(path_or_file, "name", None)
+    return _core.read_text(data, str(name) if name is not None else "<stream>")
+
+
+def _instance_numbers(instances: Any) -> list:
+    if isinstance(instances, str):
+        numbers = _core.parse_instances(instances)
+        if numbers is None:
+            raise Error(
+                f"instances: {instances!r} is not a list of instance numbers from 1 upward, "
+                "such as '7', '1-10' or '1,3,5-7'"
+            )
+        return numbers
+    if isinstance(instances, Iterable):
+        numbers = sorted({_integer(tt, "instance", 1, _MAX_INT) for tt in instances})
+        if not numbers:
+            raise Error("instances: no instance number given")
+        return numbers
+    return [_integer(instances, "instance", 1, _MAX_INT)]
+
+
+def generate(
+    type: str,
+    points: int,
+    instances: Union[int, str, Iterable[int]] = range(1, 11),
+    *,
+    seed: Optional[int] = None,
+    folder: PathLike = ".",
+    prefix: Optional[str] = None,
+    replace: bool = False,
+    npy: bool = False,
+    jobs: Optional[int] = None,
+    progress: bool = False,
+) -> list:
+    """Writes instance files as ``zolt generate`` does, and returns their paths.
+
+    ``instances`` is one number, an iterable of numbers, or a text such as
+    "7", "1-10" or "1,3,5-7" (all ten by default); ``seed`` as in
+    :func:`instance`. The files, named ``<prefix><tt>_<N>.txt`` (prefix
+    "QORI" or "QORII" by default), go into ``folder`` and are appended to,
+    in exactly the bytes of the fixed programs; with ``replace=True`` each is
+    written beside the old one and renamed over it when whole. ``npy=True``
+    writes ``.npy`` files of the float64 matrix instead. A failure leaves the
+    file as it was and raises (OSError for the file system's causes). With
+    ``progress=True`` a progress line goes to standard error when that is a
+    terminal.
+    """
+    t = _weight_type(type)
+    n = _integer(points, "points", 1, _MAX_INT)
+    s = _seed(t, n, seed)
+    numbers = _instance_numbers(instances)
+    where = _text_path(folder, "the folder")
+    name_prefix = _core.file_prefix(t) if prefix is None else _text_path(prefix, "the prefix")
+    # The prefix names files in the folder, never a path elsewhere.
+    if "/" in name_prefix:
+        raise Error(f"prefix: {name_prefix!r} must not contain '/'")
+    _core.generate(t, n, s, numbers, where, name_prefix, bool(replace), bool(npy), not progress, _jobs(jobs))
+    paths = []
+    for tt in numbers:
+        name = _core.instance_file_name(name_prefix, tt, n)
+        paths.append(os.path.join(where, name[: -len(".txt")] + ".npy" if npy else name))
+    return paths
+
+
+def builds() -> list:
+    """The four fixed programs: program name, weight type, points, seed, prefix, files."""
+    return [Build(p, t, n, s, prefix, tuple(files)) for p, t, n, s, prefix, files in _core.builds()]
+
+
+def weight_text(weight: float) -> str:
+    """The text of a weight as an instance file holds it, such as " 3.08" or "-10.00"."""
+    return _core.weight_text(float(weight))
