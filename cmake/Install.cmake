@@ -1,18 +1,41 @@
-# cmake --install: the headers, the library, the programs and a package
-# configuration, so that find_package(zolt) and zolt::zolt work.
+# cmake --install: the headers (with the generated export and version
+# headers), the library, the programs, a CMake package for find_package(zolt)
+# and a pkg-config file.
 include(CMakePackageConfigHelpers)
 set(ZOLT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zolt)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/zolt DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/zolt/export.h ${PROJECT_BINARY_DIR}/include/zolt/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zolt)
 install(TARGETS zolt_core EXPORT zoltTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS zolt ZOLT_instance_I_3000 ZOLT_instance_I_5000 ZOLT_instance_II_5000 ZOLT_instance_II_3000
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(EXPORT zoltTargets NAMESPACE zolt:: DESTINATION ${ZOLT_CMAKE_DIR})
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development)
 
+if(NOT ZOLT_LIBRARY_ONLY)
+  # Installed programs find a shared library beside them, wherever the prefix
+  # is moved, unless it is in a folder the loader searches anyway.
+  list(FIND CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES ${CMAKE_INSTALL_FULL_LIBDIR} system_libdir)
+  if(BUILD_SHARED_LIBS AND system_libdir EQUAL -1)
+    file(RELATIVE_PATH libdir_from_bindir ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+    set_target_properties(zolt ${ZOLT_PROGRAMS} PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_from_bindir}")
+  endif()
+  install(TARGETS zolt ${ZOLT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(EXPORT zoltTargets NAMESPACE zolt:: DESTINATION ${ZOLT_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zoltConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/zoltConfig.cmake INSTALL_DESTINATION ${ZOLT_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zoltConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/zoltConfig.cmake ${PROJECT_BINARY_DIR}/zoltConfigVersion.cmake
         DESTINATION ${ZOLT_CMAKE_DIR})
+
+# pkg-config: paths relative to the file itself, so that a moved prefix
+# still works, as the CMake package does.
+set(ZOLT_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH prefix_from_pc ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" prefix_from_pc "\${pcfiledir}/${prefix_from_pc}")
+file(RELATIVE_PATH ZOLT_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
+file(RELATIVE_PATH ZOLT_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+set(ZOLT_PC_PREFIX ${prefix_from_pc})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zolt.pc.in ${PROJECT_BINARY_DIR}/zolt.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zolt.pc DESTINATION ${ZOLT_PC_DIR})

@@ -9,6 +9,7 @@
 
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "zolt/version.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ TEST(ZoltUsage, HelpAndVersion) {
     EXPECT_FALSE(o.out.empty()) << joined(args);
     return o.out;
   };
-  EXPECT_EQ(out_of({"--version"}), "zolt " ZOLT_VERSION "\n");
-  EXPECT_EQ(out_of({"-V"}), "zolt " ZOLT_VERSION "\n");
+  EXPECT_EQ(out_of({"--version"}), "zolt " ZOLT_VERSION_STRING "\n");
+  EXPECT_EQ(out_of({"-V"}), "zolt " ZOLT_VERSION_STRING "\n");
   const std::string help = out_of({"--help"});
   EXPECT_EQ(out_of({"help"}), help);
   EXPECT_EQ(out_of({"-h"}), help);

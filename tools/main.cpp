@@ -15,6 +15,7 @@
 #include "zolt/append_file.h"
 #include "zolt/error.h"
 #include "zolt/instance.h"
+#include "zolt/version.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ struct Cli {
   Cli() {
     // Unknown words are then reported as such, not as a missing subcommand.
     app.require_subcommand(0, 1);
-    app.set_version_flag("-V,--version", "zolt " ZOLT_VERSION);
+    app.set_version_flag("-V,--version", "zolt " ZOLT_VERSION_STRING);
     app.footer(
         "Exit status: 0 on success, 1 for a failure (a file that is not ok, a write that fails), 2 for a "
         "wrong call.\nRun 'zolt help SUBCOMMAND' or 'zolt SUBCOMMAND --help' for the options of a "

@@ -1,0 +1,47 @@
+# cmake -DPREFIX=<prefix> -DCXX=<compiler> -DSHARED=<bool> -DSOURCE=<file> -DOUT=<program> -DVERSION=<x.y.z>
+#       -P pkg_config_consumer.cmake
+# Builds SOURCE at C++17 with nothing but the compiler and the flags that
+# pkg-config gives for the installed zolt.pc (with --static for a static
+# library), then runs it.
+find_program(PKG_CONFIG NAMES pkgconf pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} "")
+file(GLOB_RECURSE pc_files "${PREFIX}/*/zolt.pc")
+list(LENGTH pc_files count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one installed zolt.pc, found: ${pc_files}")
+endif()
+get_filename_component(pc_dir "${pc_files}" DIRECTORY)
+set(ENV{PKG_CONFIG_LIBDIR} "${pc_dir}")
+
+execute_process(COMMAND "${PKG_CONFIG}" --modversion zolt OUTPUT_VARIABLE modversion
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT modversion STREQUAL VERSION)
+  message(FATAL_ERROR "zolt.pc gives version ${modversion}, the build is ${VERSION}")
+endif()
+if(SHARED)
+  set(static "")
+else()
+  set(static --static)
+endif()
+execute_process(COMMAND "${PKG_CONFIG}" --cflags zolt OUTPUT_VARIABLE cflags OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND "${PKG_CONFIG}" ${static} --libs zolt OUTPUT_VARIABLE libs
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(cflags UNIX_COMMAND "${cflags}")
+separate_arguments(libs UNIX_COMMAND "${libs}")
+execute_process(COMMAND "${CXX}" -std=c++17 -Wall -Wextra -Werror ${cflags} "-DZOLT_EXPECTED_VERSION=\"${VERSION}\""
+                        "${SOURCE}" -o "${OUT}" ${libs} COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
+if(SHARED)
+  # pkg-config gives no run path: a user of a private prefix sets the loader's.
+  string(REGEX MATCH "-L[^;]+" libdir "${libs}")
+  string(SUBSTRING "${libdir}" 2 -1 libdir)
+  set(ENV{LD_LIBRARY_PATH} "${libdir}")
+  execute_process(COMMAND ldd "${OUT}" OUTPUT_VARIABLE linked)
+  if(NOT linked MATCHES "libzolt\\.so\\.[0-9.]+ => /" OR linked MATCHES "not found")
+    message(FATAL_ERROR "${OUT} does not load the installed libzolt: ${linked}")
+  endif()
+endif()
+execute_process(COMMAND "${OUT}" RESULT_VARIABLE status COMMAND_ECHO STDOUT)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the pkg-config consumer failed (${status})")
+endif()
