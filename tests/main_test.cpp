@@ -25,10 +25,10 @@ Outcome zolt_in(const fs::path& dir, const std::vector<std::string>& args) {
   return zolt::test::run(kZolt, args, dir);
 }
 
-// The command with its standard output on /dev/full, where every write
-// fails with ENOSPC.
-Outcome zolt_to_full(const fs::path& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> sh{"-c", "exec \"$0\" \"$@\" >/dev/full", kZolt.string()};
+// The command with its standard output redirected by the shell, such as
+// ">/dev/full", where every write fails with ENOSPC, or ">&-", closed.
+Outcome zolt_with(const std::string& redirection, const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> sh{"-c", "exec \"$0\" \"$@\" " + redirection, kZolt.string()};
   sh.insert(sh.end(), args.begin(), args.end());
   return zolt::test::run("/bin/sh", sh, dir);
 }
@@ -189,12 +189,20 @@ TEST(ZoltUsage, StandardOutputThatFailsIsAFailure) {
       {"verify", "-s", "1", "QORI1_3.txt"},
   };
   for (const auto& args : calls) {
-    const Outcome o = zolt_to_full(dir.path(), args);
-    EXPECT_EQ(o.exit_code, 1) << joined(args);
-    EXPECT_EQ(o.err, "zolt: cannot write to standard output: No space left on device\n") << joined(args);
+    const Outcome full = zolt_with(">/dev/full", dir.path(), args);
+    EXPECT_EQ(full.exit_code, 1) << joined(args);
+    EXPECT_EQ(full.err, "zolt: cannot write to standard output: No space left on device\n") << joined(args);
+    const Outcome closed = zolt_with(">&-", dir.path(), args);
+    EXPECT_EQ(closed.exit_code, 1) << joined(args);
+    EXPECT_EQ(closed.err, "zolt: cannot write to standard output: Bad file descriptor\n") << joined(args);
   }
-  // The same verify with somewhere to write succeeds.
+  // The same verify with somewhere to write succeeds, and a command that
+  // prints nothing needs no standard output.
   EXPECT_EQ(zolt_in(dir.path(), {"verify", "-s", "1", "QORI1_3.txt"}).out, "QORI1_3.txt: ok (1 copy)\n");
+  const Outcome quiet =
+      zolt_with(">&-", dir.path(), {"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "2"});
+  EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"QORI1_3.txt", "QORI2_3.txt"}));
 }
 
 }  // namespace
