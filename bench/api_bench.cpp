@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "zolt/append_file.h"
-#include "zolt/instance.h"
+#include "zolt/instance_fill.h"
 #include "zolt/instance_reader.h"
-#include "zolt/instance_stream.h"
+#include "zolt/instance_text.h"
 
 namespace {
 
@@ -25,8 +25,10 @@ const std::string& instance_file() {
     if (mkdtemp(folder.data()) == nullptr) std::abort();
     const std::string file = folder + "/QORI1_5000.txt";
     zolt::AppendFile out(file);
-    zolt::stream_instance_text(
-        kInstance, 0, [&](const char* d, std::size_t n, std::uint64_t, std::uint64_t) { out.write(d, n); });
+    zolt::stream_instance_text(kInstance, 0, [&](const char* d, std::size_t n, std::uint64_t, std::uint64_t) {
+      out.write(d, n);
+      return true;
+    });
     out.commit();
     return file;
   }();

@@ -4,12 +4,13 @@
 // weights are the same, its texts are the host printf's.
 #include <cstdio>
 
-#include "zolt/instance.h"
+#include "program.h"
+#include "zolt/file_names.h"
 #include "zolt/rng.h"
 #include "zolt/weight.h"
 
 int main() {
-  constexpr zolt::Build kBuild = zolt::fixed_build("ZOLT_instance_I_5000");
+  constexpr zolt::Build kBuild = zolt::program::fixed_build("ZOLT_instance_I_5000");
   const int N = kBuild.N;
   zolt::Rng rng(kBuild.seed);
   auto** D = new double*[N];
@@ -17,8 +18,7 @@ int main() {
   for (int tt = 1; tt <= zolt::kInstancesPerRun; ++tt) {
     for (int i = 0; i < N; ++i) {
       for (int j = i + 1; j < N; ++j) {
-        const int sign_draw = rng.next();
-        D[i][j] = zolt::weight(kBuild.type, sign_draw, rng.next());
+        D[i][j] = zolt::weight(kBuild.type, zolt::draw_pair(rng));
         D[j][i] = D[i][j];
       }
     }

@@ -7,61 +7,54 @@
 
 #include "zolt/append_file.h"
 #include "zolt/error.h"
-#include "zolt/instance.h"
+#include "zolt/file_names.h"
 #include "zolt/instance_writer.h"
-#include "zolt/matrix.h"
-#include "zolt/rng.h"
 
 namespace zolt::program {
 
 namespace {
 
-// All N + 1 allocations come before the first draw, so that running out of
-// memory stops the run before any file is touched.
-double** allocate(int N) {
-  auto** D = new double*[static_cast<std::size_t>(N)];
-  for (int i = 0; i < N; ++i) D[i] = new double[static_cast<std::size_t>(N)];
-  return D;
-}
-
-int fail(std::string_view name, const std::string& message) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), message.c_str());
+int fail(std::string_view program, const char* message) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message);
   return 1;
 }
 
 }  // namespace
 
-int run(const Build& build, int& N, double**& D, void (*Outputing)(int)) {
+double** allocate(int N) {
   try {
-    guard_files_against_signals();
-    Rng rng(build.seed);
-    N = build.N;
-    try {
-      D = allocate(N);
-    } catch (const std::bad_alloc&) {
-      const auto bytes =
-          static_cast<unsigned long long>(N) * static_cast<unsigned long long>(N) * sizeof(double);
-      return fail(build.program, "cannot allocate the " + std::to_string(N) + " x " + std::to_string(N) +
-                                     " weight matrix (" + std::to_string(bytes) + " bytes): out of memory");
-    }
-    for (int tt = 1; tt <= kInstancesPerRun; ++tt) {
-      refill(build.type, N, D, rng);
-      Outputing(tt);
-    }
-    return 0;
-  } catch (const Error& e) {
-    return fail(build.program, e.what());
+    auto** D = new double*[static_cast<std::size_t>(N)];
+    for (int i = 0; i < N; ++i) D[i] = new double[static_cast<std::size_t>(N)];
+    return D;
   } catch (const std::bad_alloc&) {
-    return fail(build.program, "out of memory");
-  } catch (const std::exception& e) {
-    return fail(build.program, e.what());
+    const auto bytes =
+        static_cast<unsigned long long>(N) * static_cast<unsigned long long>(N) * sizeof(double);
+    throw Error("cannot allocate the " + std::to_string(N) + " x " + std::to_string(N) + " weight matrix (" +
+                std::to_string(bytes) + " bytes): out of memory");
   }
 }
 
-void output(WeightType type, int tt, int N, const double* const* D) {
+void append_instance_file(WeightType type, int tt, int N, const double* const* D) {
   AppendFile file(instance_file_name(file_prefix(type), tt, N));
-  write_instance(file, N, D);
+  write_instance(N, D, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+    file.write(data, size);
+    return true;
+  });
   file.commit();
+}
+
+int run_main(std::string_view program, void (*body)()) {
+  try {
+    guard_files_against_signals();
+    body();
+    return 0;
+  } catch (const Error& e) {
+    return fail(program, e.what());
+  } catch (const std::bad_alloc&) {
+    return fail(program, "out of memory");
+  } catch (const std::exception& e) {
+    return fail(program, e.what());
+  }
 }
 
 }  // namespace zolt::program

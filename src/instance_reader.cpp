@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "zolt/error.h"
-#include "zolt/instance.h"
+#include "zolt/instance_pairs.h"
 
 namespace zolt {
 

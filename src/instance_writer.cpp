@@ -1,10 +1,12 @@
 #include "zolt/instance_writer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "line_format.h"
+#include "pair_index.h"
 #include "parallel.h"
-#include "zolt/instance.h"
+#include "zolt/instance_pairs.h"
 
 namespace zolt {
 
@@ -12,13 +14,13 @@ namespace {
 
 // The lines of one chunk into `out`, which is grown as needed; returns the
 // bytes written.
-std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, std::uint64_t first,
-                      std::uint64_t count, std::vector<char>& out) {
+std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, detail::PairRange range,
+                      std::vector<char>& out) {
   const detail::TailTable& tails = detail::TailTable::get();
-  out.resize(std::max(out.size(), count * detail::kMaxLine + detail::kCopySlack));
+  out.resize(std::max(out.size(), range.count * detail::kMaxLine + detail::kCopySlack));
   // Matrices drawn by the generator hold only stored weights, whose texts
   // come from the table.
-  const char* end = detail::put_lines(points, first, count, out.data(), [&](char* p, int i, int j) -> char* {
+  const char* end = detail::put_lines(points, range, out.data(), [&](char* p, int i, int j) -> char* {
     const detail::Tail* t = tails.by_weight(D[i][j]);
     return t == nullptr ? nullptr : detail::put_text(p, *t);
   });
@@ -27,10 +29,11 @@ std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, 
   // with room for the longest formatted text on every line.
   constexpr std::uint64_t kPiece = 1024;
   std::size_t size = 0;
-  for (std::uint64_t done = 0; done < count; done += kPiece) {
-    const std::uint64_t n = std::min(kPiece, count - done);
-    out.resize(std::max(out.size(), size + n * (detail::kMaxLine + detail::kMaxTail) + detail::kCopySlack));
-    end = detail::put_lines(points, first + done, n, out.data() + size,
+  for (std::uint64_t done = 0; done < range.count; done += kPiece) {
+    const detail::PairRange piece{range.first + done, std::min(kPiece, range.count - done)};
+    out.resize(std::max(out.size(),
+                        size + piece.count * (detail::kMaxLine + detail::kMaxTail) + detail::kCopySlack));
+    end = detail::put_lines(points, piece, out.data() + size,
                             [&](char* p, int i, int j) { return detail::put_weight_tail(p, D[i][j]); });
     size = static_cast<std::size_t>(end - out.data());
   }
@@ -39,18 +42,18 @@ std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, 
 
 }  // namespace
 
-void write_instance(AppendFile& file, int N, const double* const* D) {
+bool write_instance(int N, const double* const* D, const TextSink& sink) {
   const std::uint64_t pairs = pair_count(N);
-  const std::size_t chunks =
-      static_cast<std::size_t>((pairs + detail::kChunkLines - 1) / detail::kChunkLines);
   const detail::PointTexts points(N);
-  detail::run_in_order(
-      chunks, 0,
+  return detail::run_in_order(
+      detail::chunk_count(pairs), 0,
       [&](std::size_t chunk, std::vector<char>& out) {
-        const std::uint64_t first = chunk * detail::kChunkLines;
-        return put_chunk(points, D, first, std::min(detail::kChunkLines, pairs - first), out);
+        return put_chunk(points, D, detail::chunk_pairs(pairs, chunk), out);
       },
-      [&](std::size_t, const char* data, std::size_t size) { file.write(data, size); });
+      [&](std::size_t chunk, const char* data, std::size_t size) {
+        const detail::PairRange range = detail::chunk_pairs(pairs, chunk);
+        return sink(data, size, range.first, range.count);
+      });
 }
 
 }  // namespace zolt

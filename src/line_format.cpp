@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "zolt/instance.h"
+#include "format_weight.h"
 #include "zolt/weight_text.h"
 
 namespace zolt::detail {

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "zolt/instance.h"
+#include "format_weight.h"
+#include "pair_index.h"
 #include "zolt/weight.h"
-#include "zolt/weight_text.h"
 
 namespace zolt::detail {
 
@@ -30,11 +30,6 @@ inline char* put_text(char* out, const Tail& text) {
   std::memcpy(out, text.bytes.data(), 16);
   return out + text.size;
 }
-
-// Lines per chunk of text made by one thread: about 1.4 MB, which one write
-// call moves while much of it is still in the cache of the core that made it
-// (measured best among 2^12 to 2^18 lines).
-inline constexpr std::uint64_t kChunkLines = 1 << 16;
 
 // The longest line made from table texts: two 10-digit point numbers, the
 // gaps and the widest tail.
@@ -53,10 +48,11 @@ class TailTable {
  public:
   static const TailTable& get();
 
-  // Tail of the weight of `type` with this sign draw and magnitude index k.
-  const Tail& by_draw(WeightType type, int sign_draw, int k) const {
+  // Tail of the weight of `type` with these draws.
+  const Tail& by_draw(WeightType type, PairDraws draws) const {
+    const int k = draws.k();
     const auto j = static_cast<std::size_t>(type == WeightType::I ? 2 * k : kMagnitudeCount + k);
-    return tails_[static_cast<std::size_t>(sign_draw & 1)][cents(j)];
+    return tails_[draws.negative() ? 0 : 1][cents(j)];
   }
 
   // Tail of `w` when it is a stored weight of either type, else nullptr.
@@ -111,15 +107,15 @@ class PointTexts {
   std::vector<Tail> texts_;
 };
 
-// Writes the lines of the `count` pairs from file-order index `first` at
-// `out` and returns the end, or nullptr as soon as put_tail(out, i, j), which
-// writes a pair's tail and returns its end, returns nullptr. Needs
-// count * (kMaxLine - 12) + kCopySlack bytes of room plus what put_tail writes.
+// Writes the lines of the pairs in `range` at `out` and returns the end, or
+// nullptr as soon as put_tail(out, i, j), which writes a pair's tail and
+// returns its end, returns nullptr. Needs range.count * (kMaxLine - 12) +
+// kCopySlack bytes of room plus what put_tail writes.
 template <class PutTail>
-char* put_lines(const PointTexts& points, std::uint64_t first, std::uint64_t count, char* out,
-                PutTail&& put_tail) {
+char* put_lines(const PointTexts& points, PairRange range, char* out, PutTail&& put_tail) {
   const int N = points.N();
-  PairPosition at = pair_position(N, first);
+  PairPosition at = pair_position(N, range.first);
+  std::uint64_t count = range.count;
   while (count > 0) {
     const int i = at.i;
     const int end = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(N), at.j + count));

@@ -47,10 +47,10 @@ unsigned worker_count() {
 
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body) { fork_join(count, body); }
 
-void run_in_order(std::size_t chunks, unsigned workers,
+bool run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
-                  const std::function<void(std::size_t, const char*, std::size_t)>& consume) {
-  if (chunks == 0) return;
+                  const std::function<bool(std::size_t, const char*, std::size_t)>& consume) {
+  if (chunks == 0) return true;
   std::mutex mutex;
   std::condition_variable turn_changed;
   std::size_t next = 0;  // the next chunk to make
@@ -75,8 +75,9 @@ void run_in_order(std::size_t chunks, unsigned workers,
                     turn_changed.wait(lock, [&] { return stop || turn == chunk; });
                     if (stop) return;
                   }
-                  consume(chunk, buffer.data(), size);
+                  const bool more = consume(chunk, buffer.data(), size);
                   const std::lock_guard lock(mutex);
+                  if (!more) stop = true;
                   turn = chunk + 1;
                   turn_changed.notify_all();
                 }
@@ -89,6 +90,7 @@ void run_in_order(std::size_t chunks, unsigned workers,
                 throw;
               }
             });
+  return !stop;
 }
 
 }  // namespace zolt::detail

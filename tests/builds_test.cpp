@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zolt/instance_stream.h"
+#include "zolt/instance_text.h"
 
 namespace {
 
@@ -14,8 +14,10 @@ using zolt::WeightType;
 
 std::uint64_t streamed_bytes(const InstanceId& id) {
   std::uint64_t bytes = 0;
-  zolt::stream_instance_text(
-      id, 0, [&](const char*, std::size_t size, std::uint64_t, std::uint64_t) { bytes += size; });
+  zolt::stream_instance_text(id, 0, [&](const char*, std::size_t size, std::uint64_t, std::uint64_t) {
+    bytes += size;
+    return true;
+  });
   return bytes;
 }
 

@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "support/instances.h"
 #include "support/temp_dir.h"
-#include "zolt/append_file.h"
 #include "zolt/error.h"
-#include "zolt/instance_stream.h"
 
 namespace {
 
@@ -18,20 +17,12 @@ using zolt::test::TempDir;
 
 std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
-void write_instance_file(const std::string& path, const zolt::InstanceId& id) {
-  zolt::AppendFile file(path);
-  zolt::stream_instance_text(id, 0, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
-    file.write(data, size);
-  });
-  file.commit();
-}
-
 // A program's file read back: every pair is the double nearest to its text
 // (strtod, correctly rounded, is the independent judge), in both triangles.
 TEST(InstanceReader, ReadsAProgramFileAsTheNearestDoubles) {
   TempDir dir;
   const std::string path = (dir / "QORI1_3000.txt").string();
-  write_instance_file(path, {zolt::WeightType::I, 3000, 3000, 1});
+  zolt::test::append_instance_file(path, {zolt::WeightType::I, 3000, 3000, 1});
   const zolt::InstanceMatrix m = zolt::read_instance_file(path);
   ASSERT_EQ(m.N, 3000);
   FILE* in = std::fopen(path.c_str(), "r");

@@ -6,14 +6,17 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/instances.h"
 #include "support/matrix.h"
 #include "support/reference_text.h"
 #include "support/temp_dir.h"
+#include "zolt/append_file.h"
 #include "zolt/error.h"
-#include "zolt/matrix.h"
+#include "zolt/refill.h"
 
 namespace {
 
@@ -22,49 +25,59 @@ using zolt::test::Matrix;
 using zolt::test::read_file;
 using zolt::test::TempDir;
 using zolt::test::write_file;
-
-void write(const std::filesystem::path& path, int N, const Matrix& m) {
-  zolt::AppendFile file(path.string());
-  zolt::write_instance(file, N, m.rows.data());
-  file.commit();
-}
+using zolt::test::written_text;
 
 TEST(InstanceWriter, ThreePointsGiveThreeLines) {
-  TempDir dir;
   Matrix m(3);
   m.rows[0][1] = 0.125;
   m.rows[0][2] = -0.0;
   m.rows[1][2] = -zolt::magnitude(zolt::WeightType::I, 29999);
-  write(dir / "three.txt", 3, m);
-  EXPECT_EQ(read_file(dir / "three.txt"), "1   2    0.13 \r\n1   3   -0.00 \r\n2   3   -10.00 \r\n");
+  m.rows[2][0] = 99.0;  // the lower triangle is not read
+  EXPECT_EQ(written_text(m), "1   2    0.13 \r\n1   3   -0.00 \r\n2   3   -10.00 \r\n");
 }
 
-TEST(InstanceWriter, OnePointCreatesAnEmptyFile) {
-  TempDir dir;
-  Matrix m(1);
-  write(dir / "one.txt", 1, m);
-  EXPECT_TRUE(std::filesystem::exists(dir / "one.txt"));
-  EXPECT_EQ(std::filesystem::file_size(dir / "one.txt"), 0u);
+TEST(InstanceWriter, OnePointGivesNoText) {
+  int calls = 0;
+  EXPECT_TRUE(zolt::write_instance(
+      1, Matrix(1).rows.data(),
+      [&](const char*, std::size_t, std::uint64_t, std::uint64_t) { return ++calls > 0; }));
+  EXPECT_EQ(calls, 0);
 }
 
 // Several chunks of drawn weights, plus doubles that no rule stores, which
-// take the formatted path; all equal the plain writer, appended after what
-// the file held, with nothing in between.
-TEST(InstanceWriter, EqualsAPlainWriterAndAppends) {
-  TempDir dir;
+// take the formatted path: all equal the plain writer.
+TEST(InstanceWriter, EqualsAPlainWriter) {
   const int N = 420;
   Matrix m(N);
   zolt::Rng rng(10000);
   zolt::refill(zolt::WeightType::II, N, m.rows.data(), rng);
+  EXPECT_EQ(zolt::test::first_difference(written_text(m), zolt::test::reference_lines(N, m.rows.data())), "");
   m.rows[3][400] = 123.456;
   m.rows[200][201] = -1e20;
   m.rows[418][419] = std::nextafter(0.125, 0.0);
-  const std::string expected = zolt::test::reference_lines(N, m.rows.data());
+  EXPECT_EQ(zolt::test::first_difference(written_text(m), zolt::test::reference_lines(N, m.rows.data())), "");
+}
 
-  write_file(dir / "i.txt", "no line end");
-  write(dir / "i.txt", N, m);
-  write(dir / "i.txt", N, m);
-  EXPECT_EQ(zolt::test::first_difference(read_file(dir / "i.txt"), "no line end" + expected + expected), "");
+// The sink sees the chunks in order and can stop the writer.
+TEST(InstanceWriter, SinkGetsChunksInOrderAndCanStop) {
+  const int N = 1000;
+  Matrix m(N);
+  zolt::Rng rng(1);
+  zolt::refill(zolt::WeightType::I, N, m.rows.data(), rng);
+  std::uint64_t next = 0;
+  int calls = 0;
+  EXPECT_FALSE(zolt::write_instance(N, m.rows.data(),
+                                    [&](const char*, std::size_t, std::uint64_t first, std::uint64_t pairs) {
+                                      EXPECT_EQ(first, next);
+                                      next += pairs;
+                                      return ++calls < 4;
+                                    }));
+  EXPECT_EQ(calls, 4);
+  EXPECT_THROW(zolt::write_instance(N, m.rows.data(),
+                                    [&](const char*, std::size_t, std::uint64_t, std::uint64_t) -> bool {
+                                      throw std::runtime_error("sink failed");
+                                    }),
+               std::runtime_error);
 }
 
 TEST(AppendFile, OpenFailureNamesTheFileAndTheReason) {

@@ -64,14 +64,31 @@ std::string sha256(const fs::path& file) {
   return std::string(hash, got);
 }
 
+const fs::path kManifest = fs::path(ZOLT_SOURCE_DIR) / "SHA256SUMS";
+
 std::string manifest_hash(const std::string& file) {
-  std::ifstream in(fs::path(ZOLT_SOURCE_DIR) / "SHA256SUMS");
+  std::ifstream in(kManifest);
   std::string hash;
   std::string listed;
   while (in >> hash >> listed) {
     if (listed == file) return hash;
   }
-  return "not in SHA256SUMS";
+  return "nothing";
+}
+
+// The file's checksum is the manifest's; when not, the failure says how to
+// regenerate all forty files and compare them, to see how far it goes.
+::testing::AssertionResult matches_manifest(const fs::path& file) {
+  const std::string name = file.filename().string();
+  const std::string actual = sha256(file);
+  const std::string listed = manifest_hash(name);
+  if (actual == listed) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << name << " has SHA-256 " << actual << ", but " << kManifest.string() << " lists " << listed
+         << " for it.\nTo regenerate all forty files and compare them with the manifest, run from "
+         << ZOLT_SOURCE_DIR
+         << ":\n  cmake --workflow --preset instances\nor run the four programs in an empty "
+         << "folder and there: sha256sum -c " << kManifest.string();
 }
 
 TEST(FixedProgram, WritesTenInstancesAndAppendsACopyOnEveryRun) {
@@ -93,8 +110,8 @@ TEST(FixedProgram, WritesTenInstancesAndAppendsACopyOnEveryRun) {
   EXPECT_EQ(std::count(one.begin(), one.end(), '\r'), static_cast<long>(kLines));
   EXPECT_EQ(layout_fault(one, kN), "");
   EXPECT_EQ(one.substr(one.rfind("\r\n", one.size() - 3) + 2, 13), "2999   3000  ");
-  EXPECT_EQ(sha256(dir / name(1)), manifest_hash(name(1)));
-  EXPECT_EQ(sha256(dir / name(10)), manifest_hash(name(10)));
+  EXPECT_TRUE(matches_manifest(dir / name(1)));
+  EXPECT_TRUE(matches_manifest(dir / name(10)));
   // Instance 2 follows instance 1 in the one sequence: it is no repeat.
   EXPECT_NE(read_file(dir / name(2)).substr(0, 1000), one.substr(0, 1000));
 

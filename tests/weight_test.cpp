@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <set>
 
+#include "zolt/rng.h"
+
 namespace {
 
 using zolt::WeightType;
@@ -53,10 +55,10 @@ TEST(Weight, MatchesTheExtendedPrecisionEvaluation) {
       const long double kk = k;
       const auto one = static_cast<double>(kk / 30000.0L * sign * 10.0L);
       const auto two = static_cast<double>((kk / 30000.0L * 5.0L + 5.0L) * sign);
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(zolt::weight(WeightType::I, sign_draw, k)),
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(zolt::weight(WeightType::I, {sign_draw, k})),
                 std::bit_cast<std::uint64_t>(one))
           << "type I, k = " << k << ", sign draw " << sign_draw;
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(zolt::weight(WeightType::II, sign_draw, k)),
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(zolt::weight(WeightType::II, {sign_draw, k})),
                 std::bit_cast<std::uint64_t>(two))
           << "type II, k = " << k << ", sign draw " << sign_draw;
     }
@@ -69,16 +71,16 @@ TEST(Weight, NamedValues) {
   EXPECT_EQ(zolt::magnitude(WeightType::II, 1500), 5.25);
   EXPECT_EQ(zolt::magnitude(WeightType::I, 29999), 9.999666666666666);
   EXPECT_EQ(zolt::magnitude(WeightType::II, 29999), 9.999833333333333);
-  EXPECT_EQ(zolt::weight(WeightType::II, 0, 0), -5.0);
-  EXPECT_EQ(zolt::weight(WeightType::II, 1, 0), 5.0);
+  EXPECT_EQ(zolt::weight(WeightType::II, {0, 0}), -5.0);
+  EXPECT_EQ(zolt::weight(WeightType::II, {1, 0}), 5.0);
   // The magnitude draw is reduced modulo 30000; only the sign draw's low bit counts.
-  EXPECT_EQ(zolt::weight(WeightType::I, 3, 30001), zolt::magnitude(WeightType::I, 1));
-  EXPECT_EQ(zolt::weight(WeightType::I, 32766, 1), -zolt::magnitude(WeightType::I, 1));
+  EXPECT_EQ(zolt::weight(WeightType::I, {3, 30001}), zolt::magnitude(WeightType::I, 1));
+  EXPECT_EQ(zolt::weight(WeightType::I, {32766, 1}), -zolt::magnitude(WeightType::I, 1));
 }
 
 TEST(Weight, NegativeZeroFromAnEvenSignDraw) {
-  const double neg = zolt::weight(WeightType::I, 2, 0);
-  const double pos = zolt::weight(WeightType::I, 1, 0);
+  const double neg = zolt::weight(WeightType::I, {2, 0});
+  const double pos = zolt::weight(WeightType::I, {1, 0});
   EXPECT_TRUE(std::signbit(neg));
   EXPECT_FALSE(std::signbit(pos));
   EXPECT_EQ(neg, 0.0);
@@ -94,24 +96,25 @@ TEST(Weight, MagnitudesAreDistinctAndBelowTen) {
   EXPECT_GE(zolt::magnitude(WeightType::II, 0), 5.0);
 }
 
-TEST(Weight, MagnitudeIndexFindsExactlyTheStoredMagnitudes) {
-  for (int k = 0; k < zolt::kMagnitudeCount; k += 7) {
-    for (const WeightType type : {WeightType::I, WeightType::II}) {
-      const double m = zolt::magnitude(type, k);
-      EXPECT_EQ(zolt::magnitude_index(type, -m), k);
-      EXPECT_FALSE(zolt::magnitude_index(type, std::nextafter(m, 20.0)).has_value());
-    }
-  }
-  EXPECT_FALSE(zolt::magnitude_index(WeightType::I, 10.0).has_value());
-  EXPECT_FALSE(zolt::magnitude_index(WeightType::II, 4.9).has_value());
-  EXPECT_FALSE(zolt::magnitude_index(WeightType::I, std::nan("")).has_value());
+TEST(Weight, TypeNames) {
+  EXPECT_EQ(zolt::type_name(WeightType::I), "I");
+  EXPECT_EQ(zolt::type_name(WeightType::II), "II");
 }
 
-TEST(Weight, TypeNames) {
-  EXPECT_EQ(zolt::parse_type("I"), WeightType::I);
-  EXPECT_EQ(zolt::parse_type("II"), WeightType::II);
-  EXPECT_FALSE(zolt::parse_type("III").has_value());
-  EXPECT_EQ(zolt::type_name(WeightType::II), "II");
+// The first pairs of the run seeded with 3000, type I, as its first file
+// shows them: 3.08, -1.49, -9.42. Taking the magnitude draw first would give
+// -3.28, -1.77 and -6.53.
+TEST(Weight, DrawPairTakesTheSignDrawFirst) {
+  zolt::Rng rng(3000);
+  const zolt::PairDraws first = zolt::draw_pair(rng);
+  EXPECT_EQ(first.sign, 9835);
+  EXPECT_EQ(first.magnitude, 9226);
+  EXPECT_EQ(zolt::weight(WeightType::I, first), zolt::magnitude(WeightType::I, 9226));
+  EXPECT_EQ(zolt::weight(WeightType::I, zolt::draw_pair(rng)), -zolt::magnitude(WeightType::I, 4474));
+  EXPECT_EQ(zolt::weight(WeightType::I, zolt::draw_pair(rng)), -zolt::magnitude(WeightType::I, 28274));
+  zolt::Rng plain(3000);
+  for (int n = 0; n < 3 * zolt::kDrawsPerPair; ++n) plain.next();
+  EXPECT_EQ(rng.state(), plain.state());
 }
 
 }  // namespace

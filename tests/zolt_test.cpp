@@ -11,14 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "npy.h"
-#include "support/matrix.h"
+#include "support/instances.h"
+#include "support/npy.h"
 #include "support/process.h"
-#include "support/reference_text.h"
 #include "support/temp_dir.h"
-#include "zolt/instance.h"
-#include "zolt/rng.h"
-#include "zolt/weight.h"
 
 namespace {
 
@@ -36,22 +32,6 @@ const fs::path kZolt = ZOLT_CLI;
 Outcome zolt_in(const fs::path& dir, std::vector<std::string> args,
                 const std::vector<zolt::test::Limit>& limits = {}) {
   return zolt::test::run(kZolt, args, dir, limits);
-}
-
-// Instance tt the plain way: every draw of the run from the start into a
-// matrix, then the plain writer.
-std::string reference_instance(WeightType type, int N, std::uint32_t seed, int tt) {
-  zolt::test::Matrix m(N);
-  zolt::Rng rng(seed);
-  for (int t = 1; t <= tt; ++t) {
-    for (int i = 0; i < N; ++i) {
-      for (int j = i + 1; j < N; ++j) {
-        const int sign_draw = rng.next();
-        m.rows[i][j] = zolt::weight(type, sign_draw, rng.next());
-      }
-    }
-  }
-  return zolt::test::reference_lines(N, m.rows.data());
 }
 
 TEST(ZoltGenerate, SameBytesAsTheFixedProgram) {
@@ -104,7 +84,9 @@ TEST(ZoltGenerate, EqualsThePlainPathForOtherParameters) {
       EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{c.file});
       continue;  // its bytes are checked against the program above; the plain path is slow here
     }
-    EXPECT_EQ(first_difference(read_file(dir / c.file), reference_instance(c.type, c.N, c.seed, c.tt)), "")
+    EXPECT_EQ(first_difference(read_file(dir / c.file),
+                               zolt::test::plain_instance_text({c.type, c.N, c.seed, c.tt})),
+              "")
         << c.file;
   }
 }
@@ -114,7 +96,7 @@ TEST(ZoltGenerate, AppendsByDefaultAndReplacesOnRequest) {
   const std::vector<std::string> one{"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1"};
   write_file(dir / "QORI1_20.txt", "old\r\n");
   ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
-  const std::string instance = reference_instance(WeightType::I, 20, 1, 1);
+  const std::string instance = zolt::test::plain_instance_text({WeightType::I, 20, 1, 1});
   EXPECT_EQ(read_file(dir / "QORI1_20.txt"), "old\r\n" + instance);
   std::vector<std::string> replace = one;
   replace.push_back("--replace");
@@ -164,7 +146,7 @@ TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
       zolt_in(dir.path(), {"generate", "-t", "II", "-n", "300", "-s", "77", "-i", "2", "--npy"});
   ASSERT_EQ(o.exit_code, 0) << o.err;
   const std::string bytes = read_file(dir / "QORII2_300.npy");
-  const auto shape = zolt::tool::parse_npy_header(bytes);
+  const auto shape = zolt::test::parse_npy_header(bytes);
   ASSERT_TRUE(shape.has_value());
   EXPECT_EQ(shape->N, N);
   EXPECT_EQ(shape->data_offset % 64, 0u);
@@ -174,15 +156,11 @@ TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
     std::memcpy(&d, bytes.data() + shape->data_offset + (static_cast<std::size_t>(i) * N + j) * 8, 8);
     return d;
   };
-  zolt::Rng rng(77);
-  rng.discard(zolt::draws_per_instance(N));
+  const zolt::test::Matrix plain = zolt::test::plain_instance({WeightType::II, N, 77, 2});
   for (int i = 0; i < N; ++i) {
-    ASSERT_EQ(cell(i, i), 0.0);
-    for (int j = i + 1; j < N; ++j) {
-      const int sign_draw = rng.next();
-      const double w = zolt::weight(WeightType::II, sign_draw, rng.next());
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(cell(i, j)), std::bit_cast<std::uint64_t>(w));
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(cell(j, i)), std::bit_cast<std::uint64_t>(w));
+    for (int j = 0; j < N; ++j) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(cell(i, j)), std::bit_cast<std::uint64_t>(plain.rows[i][j]))
+          << i << ", " << j;
     }
   }
   // NumPy itself, where it is installed, reads the same matrix.

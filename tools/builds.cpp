@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include "zolt/file_names.h"
+#include "zolt/instance_pairs.h"
 #include "zolt/weight_text.h"
 
 namespace zolt::tool {
@@ -36,7 +38,7 @@ struct TextLengths {
     for (int sign = 0; sign < 2; ++sign) {
       for (int m = 0; m <= Rng::kMax; ++m) {
         of[static_cast<std::size_t>(sign) * kDraws + static_cast<std::size_t>(m)] =
-            static_cast<std::uint8_t>(weight_text(weight(type, sign, m)).size());
+            static_cast<std::uint8_t>(weight_text(weight(type, {sign, m})).size());
       }
     }
   }
@@ -65,12 +67,11 @@ std::uint64_t text_bytes(const InstanceId& id, const TextLengths& lengths, std::
   const std::uint64_t part = count / kLanes;
   std::array<Rng, kLanes> rng;
   for (int l = 0; l < kLanes; ++l) {
-    rng[l] = instance_generator(id);
-    rng[l].discard(2 * (first + static_cast<std::uint64_t>(l) * part));
+    rng[l] = instance_generator(id, first + static_cast<std::uint64_t>(l) * part);
   }
   auto text = [&](Rng& r) {
-    const int sign_draw = r.next();
-    return lengths(sign_draw, r.next());
+    const PairDraws draws = draw_pair(r);
+    return lengths(draws.sign, draws.magnitude);
   };
   std::uint64_t sum = 0;
   for (std::uint64_t n = 0; n < part; ++n) {

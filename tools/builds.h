@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "zolt/instance.h"
-#include "zolt/instance_stream.h"
+#include "zolt/fixed_builds.h"
+#include "zolt/instance_id.h"
 
 namespace zolt::tool {
 

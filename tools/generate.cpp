@@ -11,8 +11,10 @@
 #include "progress.h"
 #include "zolt/append_file.h"
 #include "zolt/error.h"
-#include "zolt/instance.h"
-#include "zolt/instance_stream.h"
+#include "zolt/file_names.h"
+#include "zolt/instance_pairs.h"
+#include "zolt/instance_rows.h"
+#include "zolt/instance_text.h"
 
 namespace zolt::tool {
 
@@ -22,6 +24,7 @@ void write_text(AppendFile& file, const InstanceId& id, unsigned jobs, Progress&
   stream_instance_text(id, jobs, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t pairs) {
     file.write(data, size);
     progress.advance(pairs, size);
+    return true;
   });
 }
 
@@ -57,8 +60,7 @@ void generate(const GenerateOptions& o) {
   for (const int tt : o.instances) {
     ++done;
     const InstanceId id{o.type, o.N, o.seed, tt};
-    const std::string name =
-        o.prefix + std::to_string(tt) + "_" + std::to_string(o.N) + (o.npy ? ".npy" : ".txt");
+    const std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
     const std::string target = o.folder + "/" + name;
     progress.start(name + " (" + std::to_string(done) + "/" + std::to_string(o.instances.size()) + ")",
                    o.npy ? static_cast<std::uint64_t>(o.N) : pair_count(o.N));

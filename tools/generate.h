@@ -20,7 +20,7 @@ struct GenerateOptions {
   bool replace = false;  // write beside the file, then rename over it
   bool npy = false;
   bool quiet = false;
-  unsigned jobs = 0;  // 0: all cores
+  unsigned jobs = 0;  // 0: one per core, at most 8
 };
 
 // Throws zolt::Error when a file cannot be written; the file is then left as

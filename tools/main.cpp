@@ -14,7 +14,8 @@
 #include "verify.h"
 #include "zolt/append_file.h"
 #include "zolt/error.h"
-#include "zolt/instance.h"
+#include "zolt/file_names.h"
+#include "zolt/fixed_builds.h"
 #include "zolt/version.h"
 
 namespace {

@@ -6,13 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "zolt/error.h"
-#include "zolt/instance.h"
+#include "zolt/file_names.h"
+#include "zolt/fixed_builds.h"
+#include "zolt/instance_pairs.h"
+#include "zolt/instance_text.h"
 
 namespace zolt::tool {
 
@@ -73,77 +75,50 @@ class File {
   std::uint64_t size_ = 0;
 };
 
-// Compares one copy of the instance with the file from `offset`. Returns the
-// copy's size in bytes, or throws the departure.
-std::uint64_t compare_copy(const File& file, std::uint64_t offset, std::uint64_t first_line,
-                           const InstanceId& id, unsigned jobs) {
+// Compares one copy of the instance with the file from `offset`: its size
+// in bytes, or where the file departs from it. The stream stops at the first
+// difference.
+struct CopyResult {
+  std::uint64_t size = 0;
+  std::optional<Departure> departure;
+};
+CopyResult compare_copy(const File& file, std::uint64_t offset, std::uint64_t first_line,
+                        const InstanceId& id, unsigned jobs) {
   std::vector<char> actual;
-  std::uint64_t at = offset;
+  CopyResult result;
   stream_instance_text(
       id, jobs, [&](const char* expected, std::size_t size, std::uint64_t first_pair, std::uint64_t) {
         actual.resize(size);
+        const std::uint64_t at = offset + result.size;
         const std::size_t got = file.read(at, actual.data(), size);
         if (got == size && std::memcmp(expected, actual.data(), size) == 0) {
-          at += size;
-          return;
+          result.size += size;
+          return true;
         }
         const auto [e, a] = std::mismatch(expected, expected + got, actual.data());
         const auto pos = static_cast<std::size_t>(e - expected);
         const std::size_t start = pos == 0 ? 0 : std::string_view(expected, pos).rfind('\n', pos - 1) + 1;
         const auto line_end = std::find(expected + start, expected + size, '\n');
-        Departure d;
+        Departure& d = result.departure.emplace();
         d.line = first_line + first_pair +
                  static_cast<std::uint64_t>(std::count(expected, expected + start, '\n')) + 1;
         d.expected = std::string(expected + start, line_end + (line_end == expected + size ? 0 : 1));
         d.actual = file.line_at(at + start);
         d.ends_early = pos == got && got < size;
-        throw d;
+        return false;
       });
-  return at - offset;
-}
-
-}  // namespace
-
-namespace {
-
-// "<prefix><tt>_<N>.txt": the prefix ends where the digits of tt begin.
-struct NameParts {
-  std::string prefix;
-  int tt;
-  int N;
-};
-std::optional<NameParts> parse_name(std::string_view name, const std::optional<std::string>& prefix) {
-  constexpr std::string_view kSuffix = ".txt";
-  if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix)
-    return std::nullopt;
-  name.remove_suffix(kSuffix.size());
-  const auto underscore = name.rfind('_');
-  if (underscore == std::string_view::npos) return std::nullopt;
-  auto number = [](std::string_view digits) -> std::optional<int> {
-    int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
-  };
-  const std::string_view head = name.substr(0, underscore);
-  // A given prefix may itself end in digits; else tt takes all the trailing ones.
-  const bool prefixed = prefix && head.substr(0, prefix->size()) == *prefix;
-  const auto digits = prefixed ? prefix->size() : head.find_last_not_of("0123456789") + 1;  // npos + 1 == 0
-  const auto tt = number(head.substr(digits));
-  const auto N = number(name.substr(underscore + 1));
-  if (!tt || !N) return std::nullopt;
-  return NameParts{std::string(head.substr(0, digits)), *tt, *N};
+  return result;
 }
 
 }  // namespace
 
 InstanceId instance_of(const std::string& path, const VerifyOverrides& o) {
   const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const auto parts = parse_name(name, o.prefix);
+  const auto parts = parse_instance_file_name(name, o.prefix);
   std::optional<WeightType> type = o.type;
   std::optional<int> N = o.N;
   std::optional<int> tt = o.tt;
-  if (parts && (!o.prefix || *o.prefix == parts->prefix)) {
+  if (parts) {
     if (!type && parts->prefix == file_prefix(WeightType::I)) type = WeightType::I;
     if (!type && parts->prefix == file_prefix(WeightType::II)) type = WeightType::II;
     if (!N) N = parts->N;
@@ -175,12 +150,14 @@ Verdict verify_file(const std::string& path, const InstanceId& id, unsigned jobs
   if (file.size() == 0) return {false, "empty (an instance has " + std::to_string(lines) + " lines)"};
   std::uint64_t offset = 0;
   std::uint64_t copies = 0;
-  try {
-    while (offset < file.size()) {
-      offset += compare_copy(file, offset, copies * lines, id, jobs);
+  while (offset < file.size()) {
+    const CopyResult copy = compare_copy(file, offset, copies * lines, id, jobs);
+    if (!copy.departure) {
+      offset += copy.size;
       ++copies;
+      continue;
     }
-  } catch (const Departure& d) {
+    const Departure& d = *copy.departure;
     if (d.ends_early && d.actual.empty()) {
       return {false, "ends after line " + std::to_string(d.line - 1) + "; " + std::to_string(copies) +
                          " whole " + (copies == 1 ? "copy" : "copies") + " and a partial one"};

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "zolt/instance_stream.h"
+#include "zolt/instance_id.h"
 
 namespace zolt::tool {
 

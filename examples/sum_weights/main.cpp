@@ -3,9 +3,9 @@
 //   sum_weights                 instance 1 of ZOLT_instance_I_3000
 //   sum_weights QORI1_3000.txt  that file
 #include <zolt/error.h>
-#include <zolt/instance.h>
+#include <zolt/fixed_builds.h>
+#include <zolt/instance_fill.h>
 #include <zolt/instance_reader.h>
-#include <zolt/instance_stream.h>
 
 #include <cstdio>
 #include <vector>
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
       N = read.N;
       matrix = std::move(read.weights);
     } else {
-      const zolt::Build build = zolt::fixed_build("ZOLT_instance_I_3000");
+      constexpr zolt::Build build = *zolt::find_build("ZOLT_instance_I_3000");
       N = build.N;
       matrix.resize(static_cast<std::size_t>(N) * N);
       zolt::fill_instance({build.type, build.N, build.seed, 1}, matrix.data());

@@ -34,8 +34,6 @@ class AppendFile {
   // temporary file is removed and zolt::Error thrown.
   void commit_replacing(const std::string& target);
 
-  const std::string& path() const { return path_; }
-
  private:
   struct Temporary {};
   AppendFile(Temporary, const std::string& target);

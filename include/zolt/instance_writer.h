@@ -1,17 +1,16 @@
-// The instance file writer: one line per pair i < j in file order,
-// "%d   %d   %5.2lf " with CR LF, no header.
+// The instance file writer: one line per pair i < j in file order, no header.
+// A line is point i + 1, three blanks, point j + 1, three blanks, the weight
+// text, a blank, and CR LF.
 #pragma once
 
-#include <string>
-
-#include "zolt/append_file.h"
+#include "zolt/text_sink.h"
 
 namespace zolt {
 
-// Appends the instance held in the upper triangle of D (N rows of N doubles;
-// the lower triangle and the diagonal are not read) to `file`. Lines are
-// made on all cores and written in order. Throws zolt::Error when a write
-// fails, after `file` has been put back as it was.
-void write_instance(AppendFile& file, int N, const double* const* D);
+// Makes the text of the instance held in the upper triangle of D (N rows of
+// N doubles; the lower triangle and the diagonal are not read) and hands it
+// to `sink` in order. The lines are made on up to 8 threads. Returns false
+// when the sink stopped it, else true.
+bool write_instance(int N, const double* const* D, const TextSink& sink);
 
 }  // namespace zolt

@@ -1,9 +1,11 @@
-// The weight rules: how the two draws of a pair become its signed weight.
+// The weight rules: the two draws of a pair, in the order they are taken, and
+// how they become the pair's signed weight.
 #pragma once
 
 #include <cfloat>
-#include <optional>
 #include <string_view>
+
+#include "zolt/rng.h"
 
 namespace zolt {
 
@@ -13,6 +15,9 @@ static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
               "zolt needs double arithmetic evaluated in double precision (SSE2 or better)");
 
 enum class WeightType { I, II };
+
+// "I" or "II".
+std::string_view type_name(WeightType type);
 
 // The magnitude draw is reduced modulo this count to the index k.
 inline constexpr int kMagnitudeCount = 30000;
@@ -24,21 +29,31 @@ constexpr double magnitude(WeightType type, int k) {
   return type == WeightType::I ? k / 3000.0 : (30000 + k) / 6000.0;
 }
 
-// The weight of a pair from its sign draw (odd: +, even: -) and its
-// magnitude draw. Negation is exact, so an even sign draw with type I and
-// k = 0 gives negative zero.
-constexpr double weight(WeightType type, int sign_draw, int magnitude_draw) {
-  const double m = magnitude(type, magnitude_draw % kMagnitudeCount);
-  return (sign_draw & 1) != 0 ? m : -m;
+// The two draws of one pair.
+struct PairDraws {
+  int sign;       // odd: the weight is positive; even: negative
+  int magnitude;  // reduced modulo kMagnitudeCount to the index k
+
+  constexpr bool negative() const { return (sign & 1) == 0; }
+  constexpr int k() const { return magnitude % kMagnitudeCount; }
+};
+
+// Draws per pair; an instance of N points takes N(N - 1) draws.
+inline constexpr int kDrawsPerPair = 2;
+
+// The draws of the next pair: the sign draw, then the magnitude draw. Every
+// file and matrix depends on this order; nothing else takes a pair's draws.
+constexpr PairDraws draw_pair(Rng& rng) {
+  const int sign = rng.next();
+  const int magnitude_draw = rng.next();
+  return {sign, magnitude_draw};
 }
 
-// The index k whose magnitude is exactly |w|, if there is one.
-std::optional<int> magnitude_index(WeightType type, double w);
-
-// "I" or "II".
-std::string_view type_name(WeightType type);
-
-// Parses "I" or "II" (also "1" or "2"); nothing for anything else.
-std::optional<WeightType> parse_type(std::string_view text);
+// The weight of a pair from its draws. Negation is exact, so type I with an
+// even sign draw and k = 0 gives negative zero.
+constexpr double weight(WeightType type, PairDraws draws) {
+  const double m = magnitude(type, draws.k());
+  return draws.negative() ? -m : m;
+}
 
 }  // namespace zolt

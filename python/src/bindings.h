@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "zolt/instance_stream.h"
+#include "zolt/weight.h"
 
 namespace zolt::python {
 

@@ -7,7 +7,9 @@
 
 #include "bindings.h"
 #include "zolt/error.h"
-#include "zolt/instance.h"
+#include "zolt/instance_fill.h"
+#include "zolt/instance_pairs.h"
+#include "zolt/instance_rows.h"
 
 namespace py = pybind11;
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "zolt/instance_fill.h"
 #include "zolt/instance_reader.h"
-#include "zolt/instance_stream.h"
 
 namespace {
 

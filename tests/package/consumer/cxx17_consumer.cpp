@@ -3,8 +3,9 @@
 // the fill and the visit agree, and a zolt::Error thrown inside the library
 // is caught here, which needs the library to export the exception's type.
 #include <zolt/error.h>
+#include <zolt/instance_fill.h>
+#include <zolt/instance_pairs.h>
 #include <zolt/instance_reader.h>
-#include <zolt/instance_stream.h>
 #include <zolt/version.h>
 
 #include <cstdio>

@@ -1,12 +1,13 @@
-#include "zolt/matrix.h"
+#include "zolt/refill.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
 
+#include "pair_index.h"
 #include "parallel.h"
-#include "zolt/instance.h"
+#include "zolt/instance_pairs.h"
 
 namespace zolt {
 
@@ -37,11 +38,11 @@ void refill_rows(WeightType type, int N, double* const* D, Rng rng, int begin, i
     for (int i = top; i < bottom; ++i) {
       double* row = D[i];
       for (int j = i + 1; j < N; ++j) {
-        // An even sign draw flips the sign bit: without a branch, which
+        // A negative weight flips the sign bit: without a branch, which
         // would be mispredicted half of the time.
-        const auto flip = static_cast<std::uint64_t>(~rng.next() & 1) << 63;
-        const double m = mag[rng.next() % kMagnitudeCount];
-        row[j] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) ^ flip);
+        const PairDraws draws = draw_pair(rng);
+        const auto flip = static_cast<std::uint64_t>(draws.negative()) << 63;
+        row[j] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(mag[draws.k()]) ^ flip);
       }
     }
     for (int left = top; left < N; left += kTile) {
@@ -64,15 +65,14 @@ void refill(WeightType type, int N, double* const* D, Rng& rng, unsigned workers
   std::vector<int> bound(threads + 1, N);
   bound[0] = 0;
   for (unsigned t = 1; t < threads; ++t) {
-    bound[t] = pair_position(N, pairs * t / threads).i;
+    bound[t] = detail::pair_position(N, pairs * t / threads).i;
   }
   const Rng start = rng;
   detail::run_parallel(threads, [&](unsigned t) {
-    Rng mine = start;
-    mine.discard(2 * first_pair_of_row(N, bound[t]));
-    refill_rows(type, N, D, mine, bound[t], bound[t + 1]);
+    refill_rows(type, N, D, detail::generator_at_pair(start, detail::first_pair_of_row(N, bound[t])),
+                bound[t], bound[t + 1]);
   });
-  rng.discard(draws_per_instance(N));
+  rng = detail::generator_at_pair(start, pairs);
 }
 
 }  // namespace zolt

@@ -1,26 +1,8 @@
-#include "zolt/instance.h"
+#include "pair_index.h"
 
 #include <cmath>
 
-namespace zolt {
-
-std::optional<Build> find_build(WeightType type, int N) {
-  for (const Build& b : kBuilds) {
-    if (b.type == type && b.N == N) return b;
-  }
-  return std::nullopt;
-}
-
-std::string_view file_prefix(WeightType type) { return type == WeightType::I ? "QORI" : "QORII"; }
-
-std::string instance_file_name(std::string_view prefix, int tt, int N) {
-  std::string name(prefix);
-  name += std::to_string(tt);
-  name += '_';
-  name += std::to_string(N);
-  name += ".txt";
-  return name;
-}
+namespace zolt::detail {
 
 PairPosition pair_position(int N, std::uint64_t pair) {
   // Solve first_pair_of_row(i) <= pair for the largest i, then correct the
@@ -35,4 +17,4 @@ PairPosition pair_position(int N, std::uint64_t pair) {
   return {i, i + 1 + static_cast<int>(pair - first_pair_of_row(N, i))};
 }
 
-}  // namespace zolt
+}  // namespace zolt::detail

@@ -1,0 +1,21 @@
+// The rows of any instance's matrix, block by block, without holding the
+// whole matrix.
+#pragma once
+
+#include <functional>
+
+#include "zolt/instance_id.h"
+
+namespace zolt {
+
+// Receives rows of the instance's matrix in order: `count` rows of N
+// doubles from row `first_row`.
+using RowSink = std::function<void(const double* rows, int first_row, int count)>;
+
+// Makes the rows of the instance's symmetric matrix (0.0 on the diagonal),
+// each weight bit for bit as a fixed program stores it, in blocks of a few
+// MiB on `workers` threads (0: one per core, at most 8) and hands them to
+// `sink` in order, one call at a time.
+void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink);
+
+}  // namespace zolt

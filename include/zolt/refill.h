@@ -1,0 +1,17 @@
+// The refill of a fixed program: the next instance of the run drawn into its
+// weight matrix D of N rows of N doubles.
+#pragma once
+
+#include "zolt/rng.h"
+#include "zolt/weight.h"
+
+namespace zolt {
+
+// Gives every pair i < j of D the weight of its draws (draw_pair, in file
+// order) and stores it at D[i][j] and, bit for bit, at D[j][i]; the diagonal
+// is not touched. Advances `rng` by exactly N(N - 1) draws. Uses `workers`
+// threads (0: one per core), each starting at its own share of the one
+// sequence, so the result is that of drawing one pair after the other.
+void refill(WeightType type, int N, double* const* D, Rng& rng, unsigned workers = 0);
+
+}  // namespace zolt

@@ -1,0 +1,35 @@
+#include "fill_rows.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "pair_index.h"
+
+namespace zolt::detail {
+
+void fill_rows(const InstanceId& id, int first_row, int rows, double* out) {
+  const int N = id.N;
+  const int end_row = first_row + rows;
+  const Rng start = instance_generator(id);
+  auto at = [&](int i, int j) -> double& {
+    return out[static_cast<std::size_t>(i - first_row) * static_cast<std::size_t>(N) +
+               static_cast<std::size_t>(j)];
+  };
+  // Row j's pairs (j, c) for the columns c of the block are one stretch of
+  // the sequence: one jump for each earlier row gives the lower parts.
+  for (int j = 0; j < end_row; ++j) {
+    const int from = std::max(j + 1, first_row);
+    // Rows of the block also need their whole upper part.
+    const int to = j >= first_row ? N : end_row;
+    if (from >= to) continue;
+    Rng rng = generator_at_pair(start, pair_index(N, j, from));
+    for (int c = from; c < to; ++c) {
+      const double w = weight(id.type, draw_pair(rng));
+      if (j >= first_row) at(j, c) = w;
+      if (c < end_row) at(c, j) = w;
+    }
+  }
+  for (int i = first_row; i < end_row; ++i) at(i, i) = 0.0;
+}
+
+}  // namespace zolt::detail

@@ -1,0 +1,76 @@
+#include "zolt/instance_text.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pair_index.h"
+#include "support/instances.h"
+#include "support/temp_dir.h"
+#include "zolt/instance_pairs.h"
+
+namespace {
+
+using zolt::InstanceId;
+using zolt::WeightType;
+
+// Sizes around the chunks of text: one pair, a row or less, one chunk, and
+// 363 points, the fewest whose pairs (65,703) run past the first chunk of
+// 65,536, in the middle of row 246; then several chunks.
+const InstanceId kCases[] = {
+    {WeightType::I, 1, 5, 1},       {WeightType::II, 2, 0, 3},     {WeightType::I, 3, 4294967295u, 2},
+    {WeightType::II, 180, 1000, 4}, {WeightType::I, 363, 3000, 1}, {WeightType::II, 363, 10000, 2},
+    {WeightType::I, 1200, 7, 3},
+};
+
+// The streamed text is the writer's text of the matrix drawn one pair after
+// the other from the start of the run, for instances anywhere in the run,
+// handed over chunk after chunk in order.
+TEST(InstanceText, EqualsTheTextOfThePlainMatrix) {
+  static_assert(zolt::detail::kChunkPairs < 363 * 362 / 2);
+  for (const InstanceId& id : kCases) {
+    const std::string expected = zolt::test::written_text(zolt::test::plain_instance(id));
+    for (const unsigned workers : {1u, 3u}) {
+      std::string streamed;
+      std::uint64_t next_pair = 0;
+      const bool whole = zolt::stream_instance_text(
+          id, workers, [&](const char* data, std::size_t size, std::uint64_t first, std::uint64_t pairs) {
+            EXPECT_EQ(first, next_pair);
+            next_pair += pairs;
+            streamed.append(data, size);
+            return true;
+          });
+      EXPECT_TRUE(whole);
+      EXPECT_EQ(next_pair, zolt::pair_count(id.N));
+      EXPECT_EQ(zolt::test::first_difference(streamed, expected), "")
+          << "N " << id.N << ", tt " << id.tt << ", " << workers << " workers";
+    }
+  }
+}
+
+// A sink that says stop gets no further chunk, and the stream says it was
+// stopped; an exception from the sink stops it too and reaches the caller.
+TEST(InstanceText, SinkStopsTheStream) {
+  const InstanceId id{WeightType::I, 1200, 7, 1};
+  ASSERT_GT(zolt::detail::chunk_count(zolt::pair_count(id.N)), 5u);
+  for (const unsigned workers : {1u, 4u}) {
+    int calls = 0;
+    EXPECT_FALSE(zolt::stream_instance_text(
+        id, workers, [&](const char*, std::size_t, std::uint64_t, std::uint64_t) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3);
+    calls = 0;
+    EXPECT_THROW(
+        zolt::stream_instance_text(id, workers,
+                                   [&](const char*, std::size_t, std::uint64_t first, std::uint64_t) {
+                                     ++calls;
+                                     if (first > 0) throw std::runtime_error("sink failed");
+                                     return true;
+                                   }),
+        std::runtime_error);
+    EXPECT_EQ(calls, 2);
+  }
+}
+
+}  // namespace
