@@ -43,3 +43,28 @@ def test_failures_leave_nothing_behind(tmp_path):
     with pytest.raises(zolt.Error, match="instances"):
         zolt.generate("I", 10, "1-", seed=1, folder=tmp_path)
     assert os.listdir(tmp_path) == ["file"]
+
+
+def test_ctrl_c_stops_between_files_and_leaves_each_whole(tmp_path):
+    import signal
+    import subprocess
+    import sys
+    import time
+
+    run = subprocess.Popen(
+        [sys.executable, "-c", f"import zolt; zolt.generate('I', 2000, '1-10', seed=3, folder={str(tmp_path)!r})"],
+        stderr=subprocess.PIPE,
+        text=True,
+    )
+    while not os.listdir(tmp_path) and run.poll() is None:
+        time.sleep(0.005)
+    run.send_signal(signal.SIGINT)
+    _, stderr = run.communicate(timeout=60)
+    assert run.returncode != 0 and "KeyboardInterrupt" in stderr
+    written = sorted(os.listdir(tmp_path))
+    assert 1 <= len(written) < 10
+    reference = tmp_path / "reference"
+    reference.mkdir()
+    numbers = [int(name[len("QORI") : -len("_2000.txt")]) for name in written]
+    for name, path in zip(written, zolt.generate("I", 2000, numbers, seed=3, folder=reference)):
+        assert open(tmp_path / name, "rb").read() == open(path, "rb").read()

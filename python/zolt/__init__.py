@@ -259,7 +259,11 @@ def generate(
     # The prefix names files in the folder, never a path elsewhere.
     if "/" in name_prefix:
         raise Error(f"prefix: {name_prefix!r} must not contain '/'")
-    _core.generate(t, n, s, numbers, where, name_prefix, bool(replace), bool(npy), not progress, _jobs(jobs))
+    threads = _jobs(jobs)
+    # One call per instance: Ctrl-C is then honoured between files, each of
+    # which is written whole or not at all.
+    for tt in numbers:
+        _core.generate(t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), not progress, threads)
     paths = []
     for tt in numbers:
         name = _core.instance_file_name(name_prefix, tt, n)
