@@ -1,5 +1,6 @@
 #include "bindings.h"
 #include "zolt/error.h"
+#include "zolt/version.h"
 
 namespace zolt::python {
 
@@ -13,7 +14,7 @@ WeightType weight_type(std::string_view name) {
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The compiled core of the zolt package; use the functions of zolt itself.";
-  m.attr("__version__") = ZOLT_PYTHON_VERSION;
+  m.attr("__version__") = ZOLT_VERSION_STRING;
   zolt::python::bind_errors(m);
   zolt::python::bind_builds(m);
   zolt::python::bind_instances(m);
