@@ -2,10 +2,14 @@
 // reading its file with the reader. Google Benchmark; run
 // build/release/bench/zolt_bench_api.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,16 +54,83 @@ BENCHMARK(BM_FillInstance)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Runs `body` on the first `cpus` CPUs this process may use (0: all of
+// them), then gives the process back all of them.
+template <class Body>
+void on_cpus(int cpus, Body&& body) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  sched_getaffinity(0, sizeof all, &all);
+  cpu_set_t some;
+  CPU_ZERO(&some);
+  int taken = 0;
+  for (int c = 0; c < CPU_SETSIZE && (cpus == 0 || taken < cpus); ++c) {
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &some);
+      ++taken;
+    }
+  }
+  sched_setaffinity(0, sizeof some, &some);
+  body(taken);
+  sched_setaffinity(0, sizeof all, &all);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The limit: one read(2) of the whole file into a fresh buffer.
+double plain_read_seconds(const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+  std::unique_ptr<char[]> buffer(new char[size]);
+  for (std::size_t at = 0; at < size;) {
+    const ssize_t n = ::read(fd, buffer.get() + at, size - at);
+    if (n <= 0) std::abort();
+    at += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  benchmark::DoNotOptimize(buffer.get());
+  return seconds_since(start);
+}
+
+// read_instance_file of the 269 MB file against a plain read of it, taken
+// in turn in every iteration on the same CPUs: `vs_read` is the ratio of
+// the totals. Arguments: CPUs (0: all), and whether the reader may use
+// them all (else one thread).
 void BM_ReadInstanceFile(benchmark::State& state) {
   const std::string& path = instance_file();
-  for (auto _ : state) {
-    zolt::InstanceMatrix m = zolt::read_instance_file(path);
-    benchmark::DoNotOptimize(m.weights.data());
-  }
+  const int cpus = static_cast<int>(state.range(0));
+  const bool parallel = state.range(1) != 0;
+  double reader = 0;
+  double plain = 0;
+  on_cpus(cpus, [&](int taken) {
+    state.counters["cpus"] = taken;
+    for (auto _ : state) {
+      plain += plain_read_seconds(path);
+      const auto start = std::chrono::steady_clock::now();
+      zolt::InstanceMatrix m = zolt::read_instance_file(path, {1, 0, parallel ? 0u : 1u});
+      benchmark::DoNotOptimize(m.weights.data());
+      const double t = seconds_since(start);
+      reader += t;
+      state.SetIterationTime(t);
+    }
+  });
+  state.counters["read_ms"] = benchmark::Counter(plain * 1e3 / static_cast<double>(state.iterations()));
+  state.counters["vs_read"] = reader / plain;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
-BENCHMARK(BM_ReadInstanceFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadInstanceFile)
+    ->Args({2, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->ArgNames({"cpus", "parallel"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 }  // namespace
 

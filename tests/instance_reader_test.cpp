@@ -1,11 +1,25 @@
 #include "zolt/instance_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+#include <zstd.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/instances.h"
 #include "support/temp_dir.h"
@@ -17,14 +31,48 @@ using zolt::test::TempDir;
 
 std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
+std::string message_of(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const zolt::Error& e) {
+    return e.what();
+  }
+  return "(accepted)";
+}
+
+std::string gzip(const std::string& text) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string zstd(const std::string& text) {
+  std::string out(ZSTD_compressBound(text.size()), '\0');
+  out.resize(ZSTD_compress(out.data(), out.size(), text.data(), text.size(), 3));
+  return out;
+}
+
 // A program's file read back: every pair is the double nearest to its text
-// (strtod, correctly rounded, is the independent judge), in both triangles.
+// (strtod, correctly rounded, is the independent judge), in both triangles;
+// the float form is the float nearest to it (strtof).
 TEST(InstanceReader, ReadsAProgramFileAsTheNearestDoubles) {
   TempDir dir;
   const std::string path = (dir / "QORI1_3000.txt").string();
-  zolt::test::append_instance_file(path, {zolt::WeightType::I, 3000, 3000, 1});
+  zolt::test::write_file(path, zolt::test::streamed_text({zolt::WeightType::I, 3000, 3000, 1}));
   const zolt::InstanceMatrix m = zolt::read_instance_file(path);
+  const zolt::InstanceMatrixF32 f = zolt::read_instance_file_f32(path);
   ASSERT_EQ(m.N, 3000);
+  ASSERT_EQ(f.N, 3000);
+  EXPECT_EQ(m.copies, 1);
+  EXPECT_EQ(m.identity.N, 3000);
   FILE* in = std::fopen(path.c_str(), "r");
   ASSERT_NE(in, nullptr);
   int i = 0;
@@ -36,25 +84,32 @@ TEST(InstanceReader, ReadsAProgramFileAsTheNearestDoubles) {
     const double expected = std::strtod(weight, nullptr);
     ASSERT_EQ(bits(m(i - 1, j - 1)), bits(expected)) << i << " " << j << " " << weight;
     ASSERT_EQ(bits(m(j - 1, i - 1)), bits(expected)) << i << " " << j << " " << weight;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(f(i - 1, j - 1)),
+              std::bit_cast<std::uint32_t>(std::strtof(weight, nullptr)))
+        << weight;
+    ASSERT_EQ(f(i - 1, j - 1), f(j - 1, i - 1));
   }
   std::fclose(in);
   EXPECT_EQ(lines, 3000u * 2999u / 2);
   for (int p = 0; p < 3000; ++p) EXPECT_EQ(m(p, p), 0.0);
 }
 
-TEST(InstanceReader, AcceptsLineFeedLineEndsAndKeepsNegativeZero) {
+TEST(InstanceReader, AcceptsLineFeedLineEndsTheWidestWeightsAndKeepsNegativeZero) {
   const zolt::InstanceMatrix m =
-      zolt::read_instance_text("1   2   -0.00 \n1   3   -10.00 \n2   3    5.13 \n", "lf.txt");
+      zolt::read_instance_text("1   2   -0.00 \n1   3   -10.00 \n2   3   99.99 \n", "lf.txt");
   ASSERT_EQ(m.N, 3);
   EXPECT_TRUE(std::signbit(m(0, 1)));
   EXPECT_EQ(m(0, 1), 0.0);
   EXPECT_EQ(m(2, 0), -10.0);
-  EXPECT_EQ(m(1, 2), 5.13);
+  EXPECT_EQ(m(1, 2), 99.99);
+  EXPECT_EQ(zolt::read_instance_text("1   2   -99.99 \r\n").N, 2);
   EXPECT_EQ(zolt::read_instance_text("1   2    3.08 \r\n").N, 2);
 }
 
-// Everything else is refused with the line and what was expected.
-TEST(InstanceReader, RejectsMalformedInput) {
+// Everything else is refused with the line and what was expected. Each
+// case is also read from a file on one thread and on several, which must
+// tell the same.
+TEST(InstanceReader, RejectsMalformedInputAtItsLine) {
   const std::string ok3 = "1   2    3.08 \r\n1   3   -1.49 \r\n2   3    0.50 \r\n";
   std::string five_points_but_the_last;
   for (int i = 1; i <= 4; ++i) {
@@ -64,24 +119,27 @@ TEST(InstanceReader, RejectsMalformedInput) {
     }
   }
   const std::pair<std::string, std::string> cases[] = {
-      {"", "t: empty file"},
+      {"", "t: empty file; only an instance of one point has no lines (give the number of points, 1"},
       {"1   2    3.08 \r\n1   4    1.00 \r\n",
        "t: line 2: expected the pair 1 3, found 1 4 (a pair is missing)"},
-      {"1   2    3.08 \r\n1   2    1.00 \r\n",
-       "t: line 2: expected the pair 1 3, found 1 2 (a pair repeated"},
+      // Two copies of two points, then a line they cannot hold.
+      {"1   2    3.08 \r\n1   2    1.00 \r\n1   3    1.00 \r\n", "t: line 3: point 3 out of range 1 to 2"},
       {"2   3    3.08 \r\n", "t: line 1: expected the pair 1 2, found 2 3"},
       {"1   2    3.08 \r\n1   3   -1.49 \r\n2   4    0.50 \r\n",
        "t: line 3: expected the pair 1 4, found 2 4"},
-      {"1   2    3.08 \r\n1   3   -1.49 \r\n1   4   -1.49 \r\n2   3    0.50 \r\n2   9    0.50 \r\n" + ok3 +
-           ok3,
+      {"1   2    3.08 \r\n1   3   -1.49 \r\n1   4   -1.49 \r\n2   3    0.50 \r\n2   9    0.50 \r\n",
        "t: line 5: point 9 out of range 1 to 4"},
-      {ok3 + "2   3    0.50 \r\n", "t: line 4: more lines than the 3 pairs of 3 points"},
+      {ok3 + "2   3    0.50 \r\n",
+       "t: line 4: expected the pair 1 2 of a new copy, or the end of the file, found 2 3 (3 points end with "
+       "the pair 2 3)"},
+      {ok3 + "1   2    3.08 \r\n1   3   -1.49 \r\n1   2    3.08 \r\n",
+       "t: line 6: expected the pair 2 3, found 1 2 (a new copy begins before this one is whole)"},
+      {ok3 + "1   2    3.08 \r\n",
+       "t: line 4: the file ends here, inside copy 2; expected the pair 1 3 next, of 3 lines for 3 points"},
       {five_points_but_the_last, "t: line 9: the file ends here; expected the pair 4 5 next, of 10 lines"},
-      {"1   2    3.08 \r\n1   3   -1.49 \r\n1   4   -1.49 \r\n2   3    0.50 \r\n",
-       "t: line 4: the first row gives 4 points, whose 6 lines need at least 90 bytes; the file has 64"},
       {"1   2    3.08 \r\n1   3   -1.49 \r\n", "t: line 2: the file ends after the first row"},
-      {"1   2    3.08 ", "t: line 1: no line end at the end of the file"},
-      {"1   2    3.08 \r", "t: line 1: no line end"},
+      {"1   2    3.08 ", "t: line 1: no line end at the end of the file, after '1   2    3.08 '"},
+      {"1   2    3.08 \r", "t: line 1: no line end at the end of the file, after '1   2    3.08 \\r'"},
       {"1   2    3.0 \r\n",
        "t: line 1: expected 'i   j   weight ' with a two-decimal weight, found '1   2    3.0 '"},
       {"1   2    3.081\r\n", "t: line 1: expected 'i   j   weight '"},
@@ -91,35 +149,286 @@ TEST(InstanceReader, RejectsMalformedInput) {
       {"1   2    3,08 \r\n", "t: line 1: expected 'i   j   weight '"},
       {"01   2    3.08 \r\n", "t: line 1: expected 'i   j   weight '"},
       {"1   2   03.08 \r\n", "t: line 1: expected 'i   j   weight '"},
+      {"1   2   -03.08 \r\n", "t: line 1: expected 'i   j   weight '"},
       {"1   2    3.08\r\n", "t: line 1: expected 'i   j   weight '"},
+      {"1   2   +3.08 \r\n", "t: line 1: expected 'i   j   weight '"},
+      {"1   2   100.00 \r\n",
+       "t: line 1: the weight '100.00' has more than two digits before the point; the format holds at most "
+       "99.99"},
+      {"1   2   -12345678901234567.00 \r\n",
+       "t: line 1: the weight '-12345678901234567.00' has more than two"},
       {"1\t2\t3.08\n",
-       "t: line 1: expected 'i   j   weight ' with a two-decimal weight, found '1\\x092\\x093.08'"},
+       "t: line 1: holds a tab, which the format never has (it uses digits, blanks, '-', '.' "
+       "and CR LF): '1\\t2\\t3.08'"},
+      {"\xEF\xBB\xBF"
+       "1   2    3.08 \r\n",
+       "t: line 1: starts with a byte order mark (EF BB BF)"},
+      {ok3.substr(0, 16) + "1   3   -1.49 \r\r\n", "t: line 2: holds a CR before the line end"},
       {"99999999999   2    3.08 \r\n", "t: line 1: expected 'i   j   weight '"},
-      {std::string("\0\xff\n", 3), "found '\\x00\\xff'"},
+      {std::string("\0\xff\n", 3), "t: line 1: holds a control byte, which the format never has"},
       {"1   2" + std::string(100, ' ') + "\n", "t: line 1: longer than 64 bytes"},
       {"1   2    3.08 \r\n1   3    3.08 \r\n1   4    3.08 \r\n1   5    3.08 \r\n2   3    3.08 \r\n",
-       "t: line 5: the first row gives 5 points, whose 10 lines need at least 150 bytes; the file has 80"},
+       "t: line 5: the file ends here; expected the pair 2 4 next, of 10 lines for 5 points"},
   };
+  TempDir dir;
+  const std::string path = (dir / "t").string();
   for (const auto& [text, message] : cases) {
-    try {
-      zolt::read_instance_text(text, "t");
-      ADD_FAILURE() << "accepted " << text;
-    } catch (const zolt::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what() << "\nfor " << text;
+    const std::string streamed = message_of([&, t = text] { zolt::read_instance_text(t, "t"); });
+    EXPECT_NE(streamed.find(message), std::string::npos) << streamed << "\nfor " << text;
+    zolt::test::write_file(path, text);
+    for (unsigned threads : {1u, 3u}) {
+      const std::string read = message_of([&] { zolt::read_instance_file(path, {1, 0, threads}); });
+      EXPECT_EQ(read.substr(read.find(':')), streamed.substr(streamed.find(':'))) << "threads " << threads;
     }
   }
   EXPECT_EQ(zolt::read_instance_text(ok3).N, 3);
 }
 
-TEST(InstanceReader, FileThatCannotBeRead) {
-  EXPECT_THROW(zolt::read_instance_file("/nonexistent/QORI1_3000.txt"), zolt::Error);
-  TempDir dir;
-  try {
-    zolt::read_instance_file(dir.path().string());
-    ADD_FAILURE() << "read a folder";
-  } catch (const zolt::Error& e) {
-    EXPECT_EQ(std::string(e.what()), dir.path().string() + ": not a regular file");
+// Files of several copies (runs appended), large enough for many stretches
+// read in parallel: any copy, the count, and a fault anywhere reported at
+// the same line whether read in order or in parallel.
+class ReaderOfLargeFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    one_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 700, 9, 2}));
+    other_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 700, 9, 3}));
   }
+  static void TearDownTestSuite() {
+    delete one_;
+    delete other_;
+  }
+  static const std::string& one() { return *one_; }
+  static const std::string& other() { return *other_; }
+
+  std::string write(const std::string& text) {
+    const std::string path = (dir_ / "QORII2_700.txt").string();
+    zolt::test::write_file(path, text);
+    return path;
+  }
+
+  TempDir dir_;
+
+ private:
+  static inline std::string* one_ = nullptr;
+  static inline std::string* other_ = nullptr;
+};
+
+TEST_F(ReaderOfLargeFiles, ReadsAnyCopyOnAnyNumberOfThreads) {
+  ASSERT_GT(one().size(), std::size_t{3} << 20);
+  const std::string path = write(one() + other() + one());
+  const zolt::InstanceMatrix expected = zolt::read_instance_text(other(), "other");
+  for (unsigned threads : {1u, 2u, 5u}) {
+    for (int copy : {1, 2, 3}) {
+      const zolt::InstanceMatrix m = zolt::read_instance_file(path, {copy, 0, threads});
+      EXPECT_EQ(m.copies, 3);
+      EXPECT_EQ(m.copy, copy);
+      const zolt::InstanceMatrix& want = copy == 2 ? expected : zolt::read_instance_text(one(), "one");
+      ASSERT_EQ(m.N, 700);
+      EXPECT_EQ(std::memcmp(m.weights.data(), want.weights.data(), want.weights.size() * sizeof(double)), 0)
+          << "copy " << copy << " threads " << threads;
+    }
+    EXPECT_EQ(message_of([&] {
+                zolt::read_instance_file(path, {4, 0, threads});
+              }),
+              path + ": holds 3 copies of the instance; copy 4 was asked for");
+  }
+  const zolt::InstanceMatrix streamed = zolt::read_instance_text(one() + other() + one(), "s", {2, 0, 0});
+  EXPECT_EQ(streamed.copies, 3);
+  EXPECT_EQ(std::memcmp(streamed.weights.data(), expected.weights.data(), expected.weights.size() * 8), 0);
+}
+
+TEST_F(ReaderOfLargeFiles, TellsEveryFaultAtTheSameLineOnAnyNumberOfThreads) {
+  const std::string two = one() + other();
+  // Offsets at and around the stretch seams of 1 MiB, and elsewhere.
+  for (const std::size_t near : {std::size_t{1} << 20, (std::size_t{1} << 20) + 7, (std::size_t{3} << 20) - 1,
+                                 one().size(), one().size() + 40, two.size() - 20}) {
+    const std::size_t line = two.rfind('\n', near - 1) + 1;  // a line start at or before `near`
+    const std::size_t next = two.find('\n', line) + 1;
+    const std::string damaged[] = {
+        two.substr(0, line) + two.substr(next),                          // a line missing
+        two.substr(0, next) + two.substr(line),                          // a line repeated
+        two.substr(0, line + 5) + "x" + two.substr(line + 6),            // a byte changed
+        two.substr(0, line) + "\n" + two.substr(line),                   // an empty line
+        two.substr(0, line + 3),                                         // cut
+        two.substr(0, line) + std::string(200, '7') + two.substr(line),  // a long line
+    };
+    for (const std::string& text : damaged) {
+      const std::string streamed = message_of([&] { zolt::read_instance_text(text, "s"); });
+      ASSERT_NE(streamed, "(accepted)");
+      const std::string path = write(text);
+      for (unsigned threads : {1u, 4u}) {
+        const std::string read = message_of([&] { zolt::read_instance_file(path, {1, 0, threads}); });
+        EXPECT_EQ(read.substr(read.find(':')), streamed.substr(streamed.find(':')))
+            << "near " << near << ", threads " << threads;
+      }
+    }
+  }
+}
+
+TEST(InstanceReader, TakesThePointsWhenTheFileCannotTellThem) {
+  const zolt::InstanceMatrix one = zolt::read_instance_text("", "empty", {1, 1, 0});
+  EXPECT_EQ(one.N, 1);
+  ASSERT_EQ(one.weights.size(), 1u);
+  EXPECT_EQ(one(0, 0), 0.0);
+  const std::string ok3 = "1   2    3.08 \r\n1   3   -1.49 \r\n2   3    0.50 \r\n";
+  EXPECT_EQ(zolt::read_instance_text(ok3, "t", {1, 3, 0}).N, 3);
+  const std::pair<zolt::ReadOptions, std::string> refused[] = {
+      {{1, 4, 0}, "t: line 3: expected the pair 1 4, found 2 3 (a pair is missing)"},
+      {{1, 2, 0}, "t: line 2: point 3 out of range 1 to 2"},
+      {{1, 1, 0}, "t: line 1: point 2 out of range 1 to 1"},
+      {{0, 0, 0}, "t: copy 0 asked for; copies are counted from 1"},
+      {{1, -1, 0}, "t: -1 points asked for; 1 or more, or 0"},
+  };
+  for (const auto& [options, message] : refused) {
+    EXPECT_EQ(message_of([&, o = options] { zolt::read_instance_text(ok3, "t", o); }), message);
+  }
+  EXPECT_EQ(message_of([] {
+              zolt::read_instance_text("", "e", {1, 3, 0});
+            }),
+            "e: empty file, where 3 points take 3 lines");
+}
+
+TEST(InstanceReader, ReadsDescriptorsStreamsPipesAndFifosWithoutBlocking) {
+  const std::string text = zolt::test::streamed_text({zolt::WeightType::I, 300, 5, 1});
+  const zolt::InstanceMatrix want = zolt::read_instance_text(text, "want");
+  auto same = [&](const zolt::InstanceMatrix& m) {
+    return m.N == 300 && std::memcmp(m.weights.data(), want.weights.data(), want.weights.size() * 8) == 0;
+  };
+  std::istringstream in(text);
+  zolt::InstanceMatrix m;
+  zolt::read_instance(zolt::InstanceSource::stream(in, "stream"), m);
+  EXPECT_TRUE(same(m));
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < text.size();) {
+      const ssize_t n = ::write(fds[1], text.data() + at, std::min<std::size_t>(4096, text.size() - at));
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(fds[1]);
+  });
+  zolt::read_instance(zolt::InstanceSource::descriptor(fds[0], "pipe"), m);
+  writer.join();
+  ::close(fds[0]);
+  EXPECT_TRUE(same(m));
+
+  TempDir dir;
+  const std::string fifo = (dir / "QORI1_300.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // No writer: the open does not wait for one, and the FIFO reads as empty.
+  EXPECT_EQ(
+      message_of([&] { zolt::read_instance_file(fifo); }),
+      fifo +
+          ": empty file; only an instance of one point has no lines (give the number of points, 1, to read "
+          "it)");
+  // With a writer, the FIFO is read as a stream to its end. (A reader end
+  // held open first lets the writer's open return, so that the reader
+  // under test surely finds the writer there.)
+  const int held = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  std::promise<void> opened;
+  std::thread fifo_writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    opened.set_value();
+    if (fd < 0) return;
+    for (std::size_t at = 0; at < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  opened.get_future().wait();
+  m = zolt::read_instance_file(fifo);
+  fifo_writer.join();
+  ::close(held);
+  EXPECT_TRUE(same(m));
+}
+
+TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
+  const std::string text = zolt::test::streamed_text({zolt::WeightType::II, 200, 8, 4});
+  const zolt::InstanceMatrix want = zolt::read_instance_text(text, "want");
+  TempDir dir;
+  for (const std::string& packed :
+       {gzip(text), gzip(text.substr(0, 1000)) + gzip(text.substr(1000)), zstd(text)}) {
+    const std::string path = (dir / "QORII4_200.txt.z").string();
+    zolt::test::write_file(path, packed);
+    const zolt::InstanceMatrix from_file = zolt::read_instance_file(path);
+    const zolt::InstanceMatrix from_text = zolt::read_instance_text(packed, "z");
+    for (const auto* m : {&from_file, &from_text}) {
+      ASSERT_EQ(m->N, 200);
+      EXPECT_EQ(std::memcmp(m->weights.data(), want.weights.data(), want.weights.size() * 8), 0);
+    }
+  }
+  const std::string g = gzip(text);
+  const std::string z = zstd(text);
+  std::string damaged = g;
+  damaged[3] = '\xff';  // header flags no gzip data has
+  const std::pair<std::string, std::string> refused[] = {
+      {g.substr(0, g.size() / 2), "z: the gzip data is cut short"},
+      {z.substr(0, z.size() / 2), "z: the zstd data is cut short"},
+      {damaged, "z: the gzip data is damaged"},
+      {g + "trailing", "z: the gzip data is damaged"},
+  };
+  for (const auto& [bytes, message] : refused) {
+    const std::string got = message_of([&, b = bytes] { zolt::read_instance_text(b, "z"); });
+    EXPECT_EQ(got.substr(0, message.size()), message) << got;
+  }
+}
+
+std::string in_child_with_address_space(rlim_t bytes, const std::function<std::string()>& body) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+    const std::string result = body();
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], result.data(), result.size());
+    std::_Exit(0);
+  }
+  ::close(fds[1]);
+  std::string result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return result;
+}
+
+// A sparse file claims many points but holds a few bytes: memory follows
+// what is read, so the fault is told at its line, in a process that could
+// not even take the matrix the size would suggest.
+TEST(InstanceReader, SparseFileCannotMakeItAllocate) {
+  TempDir dir;
+  const std::string path = (dir / "QORI1_11500.txt").string();
+  std::string row;
+  for (int j = 2; j <= 11500; ++j) row += "1   " + std::to_string(j) + "    1.00 \r\n";
+  zolt::test::write_file(path, row);
+  ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  if (st.st_blocks * 512 > (off_t{64} << 20)) GTEST_SKIP() << "this file system holds no holes";
+  const std::string expected = path + ": line 11500: longer than 64 bytes";
+  auto read = [&] { return message_of([&] { zolt::read_instance_file(path); }); };
+#ifndef ZOLT_SANITIZED
+  // The matrix of 11500 points alone would take 1 GiB.
+  EXPECT_EQ(in_child_with_address_space(std::size_t{512} << 20, read).substr(0, expected.size()), expected);
+#endif
+  EXPECT_EQ(read().substr(0, expected.size()), expected);
+}
+
+TEST(InstanceReader, FileThatCannotBeRead) {
+  EXPECT_EQ(message_of([] { zolt::read_instance_file("/nonexistent/QORI1_3000.txt"); }),
+            "cannot read /nonexistent/QORI1_3000.txt: No such file or directory");
+  TempDir dir;
+  EXPECT_EQ(message_of([&] { zolt::read_instance_file(dir.path().string()); }),
+            "cannot read " + dir.path().string() + ": Is a directory");
 }
 
 }  // namespace

@@ -1,36 +1,87 @@
-// Reading instance files back into memory, safely, whatever the bytes.
+// Reading instance files back into memory, safely, whatever the bytes and
+// wherever they come from.
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
+
+#include "zolt/instance_matrix.h"
 
 namespace zolt {
-
-// An instance as a file gives it: N points and the symmetric N x N matrix.
-struct InstanceMatrix {
-  int N = 0;
-  std::vector<double> weights;  // row-major, [i * N + j]; 0.0 on the diagonal
-
-  double operator()(int i, int j) const {
-    return weights[static_cast<std::size_t>(i) * static_cast<std::size_t>(N) + static_cast<std::size_t>(j)];
-  }
-};
 
 // Longest line accepted, line end included.
 inline constexpr std::size_t kMaxLineLength = 64;
 
-// Reads an instance file in the project's format, CR LF or LF line ends, and
-// takes N from its first row. Each weight becomes the double nearest to its
-// two-decimal text (the file keeps only two decimals). Anything else is
-// rejected with zolt::Error "<path>: line L: <what was expected>" (a pair
-// missing, out of order or repeated, a point out of range, a weight that is
-// not a two-decimal number, a line too long, an empty or cut-off file). The
-// memory taken is bounded by the file's size.
-InstanceMatrix read_instance_file(const std::string& path);
+// Where the bytes of an instance come from. Gzip and zstd data are
+// decompressed on the way wherever they come from, told by their first
+// bytes.
+class InstanceSource {
+ public:
+  // A path: a regular file, or a FIFO, a character device or /dev/fd/N read
+  // as a stream. Opening never blocks (a FIFO without a writer reads as
+  // empty).
+  static InstanceSource file(std::string path);
+  // An open descriptor (0 for standard input, a pipe, a file), read from
+  // its current position and left open; `name` stands for it in messages.
+  static InstanceSource descriptor(int fd, std::string name);
+  // A stream, read to its end; it must outlive the reading.
+  static InstanceSource stream(std::istream& in, std::string name);
+  // Bytes in memory; they must outlive the reading.
+  static InstanceSource text(std::string_view bytes, std::string name = "instance");
 
-// The same for text in memory; `name` stands for the path in messages.
-InstanceMatrix read_instance_text(std::string_view text, std::string_view name = "instance");
+  enum class Kind { file, descriptor, stream, text };
+  Kind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+  int fd() const { return fd_; }
+  std::istream* istream() const { return in_; }
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  InstanceSource(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+  Kind kind_;
+  std::string name_;
+  int fd_ = -1;
+  std::istream* in_ = nullptr;
+  std::string_view bytes_;
+};
+
+struct ReadOptions {
+  // Which copy of the instance to read, from 1, when the file holds several
+  // (each run that appended to it added one); the matrix tells how many.
+  int copy = 1;
+  // The number of points, for a file that cannot tell it (an instance of
+  // one point is an empty file); 0: from the file's first row. When given,
+  // the file must hold an instance of that many points.
+  int points = 0;
+  // Threads for a regular uncompressed file: 0 for one per CPU this process
+  // may use, 1 to read on the calling thread alone. Streams are read on the
+  // calling thread.
+  unsigned threads = 0;
+};
+
+// Reads an instance in the project's format (CR LF or LF line ends). Each
+// weight becomes the double nearest to its two-decimal text, or, for the
+// float form, the float nearest to it. Anything else is rejected with
+// zolt::Error "<name>: line L: <what was expected>" (a pair missing, out of
+// order or repeated, a point out of range, a weight that is not a
+// two-decimal number of at most two digits before the point, a line too
+// long, a file cut off inside a copy, a copy that is not there), or
+// "cannot read <name>: <reason>". Memory is taken only as the data that
+// was actually read justifies: a sparse or endless input cannot make the
+// reader allocate beyond it, and running out is a zolt::Error too.
+void read_instance(const InstanceSource& source, InstanceMatrix& into, const ReadOptions& options = {});
+void read_instance(const InstanceSource& source, InstanceMatrixF32& into, const ReadOptions& options = {});
+
+// The same, returning a new matrix. On a failure `into` above is left
+// empty (N = 0), its memory kept for the next read.
+InstanceMatrix read_instance_file(const std::string& path, const ReadOptions& options = {});
+InstanceMatrixF32 read_instance_file_f32(const std::string& path, const ReadOptions& options = {});
+
+// Text in memory; `name` stands for the source in messages.
+InstanceMatrix read_instance_text(std::string_view text, std::string_view name = "instance",
+                                  const ReadOptions& options = {});
 
 }  // namespace zolt

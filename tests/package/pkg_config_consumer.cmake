@@ -11,7 +11,10 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one installed zolt.pc, found: ${pc_files}")
 endif()
 get_filename_component(pc_dir "${pc_files}" DIRECTORY)
-set(ENV{PKG_CONFIG_LIBDIR} "${pc_dir}")
+# The installed zolt.pc first; the system's, for zlib and libzstd, after it.
+execute_process(COMMAND "${PKG_CONFIG}" --variable pc_path pkg-config OUTPUT_VARIABLE system_pc_path
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(ENV{PKG_CONFIG_LIBDIR} "${pc_dir}:${system_pc_path}")
 
 execute_process(COMMAND "${PKG_CONFIG}" --modversion zolt OUTPUT_VARIABLE modversion
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
