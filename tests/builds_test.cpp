@@ -38,31 +38,36 @@ TEST(Builds, FileBytesAreThoseOfTheWrittenText) {
   EXPECT_EQ(zolt::tool::instance_file_bytes(ids, 1), bytes);
 }
 
-TEST(Builds, TableAndJsonListEveryBuildAndFile) {
-  const auto builds = zolt::tool::fixed_build_files(0);
-  ASSERT_EQ(builds.size(), zolt::kBuilds.size());
-  const std::string table = zolt::tool::builds_table(builds);
-  const std::string json = zolt::tool::builds_json(builds);
-  EXPECT_EQ(
-      table.substr(0, table.find('\n')),
-      "program                type  points  seed   files                                 bytes per file");
-  for (const auto& b : builds) {
-    const auto [low, high] = std::minmax_element(b.bytes.begin(), b.bytes.end());
-    // A build's row: its program first, its files, the range of the ten sizes last.
-    const std::size_t row = table.find(std::string("\n").append(b.build.program).append(" "));
-    ASSERT_NE(row, std::string::npos) << table;
-    const std::string line = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
-    EXPECT_NE(line.find(b.names.front() + " ... " + b.names.back() + "  "), std::string::npos) << line;
-    const std::string range = std::to_string(*low) + " to " + std::to_string(*high);
-    ASSERT_GT(line.size(), range.size());
-    EXPECT_EQ(line.substr(line.size() - range.size() - 1), ' ' + range) << line;
-    for (std::size_t n = 0; n < b.names.size(); ++n) {
-      EXPECT_NE(json.find("{\"instance\": " + std::to_string(n + 1) + ", \"name\": \"" + b.names[n] +
-                          "\", \"bytes\": " + std::to_string(b.bytes[n]) + "}"),
-                std::string::npos)
-          << b.names[n];
-    }
+// Two builds with made-up sizes: the table shows each build's range (one
+// number when all ten agree) in aligned columns, the JSON every file.
+TEST(Builds, TableAndJsonShowEveryBuild) {
+  std::vector<zolt::tool::BuildFiles> builds(2);
+  builds[0].build = zolt::kBuilds[0];
+  builds[1].build = zolt::kBuilds[2];
+  for (std::size_t n = 0; n < zolt::kInstancesPerRun; ++n) {
+    builds[0].names[n] = "QORI" + std::to_string(n + 1) + "_3000.txt";
+    builds[0].bytes[n] = 100 + (n == 3 ? 7 : 0) - (n == 8 ? 2 : 0);
+    builds[1].names[n] = "QORII" + std::to_string(n + 1) + "_5000.txt";
+    builds[1].bytes[n] = 5;
   }
+  EXPECT_EQ(
+      zolt::tool::builds_table(builds),
+      "program                type  points  seed   files                                 bytes per file\n"
+      "ZOLT_instance_I_3000   I     3000    3000   QORI1_3000.txt ... QORI10_3000.txt    98 to 107\n"
+      "ZOLT_instance_II_5000  II    5000    10000  QORII1_5000.txt ... QORII10_5000.txt  5\n");
+  const std::string json = zolt::tool::builds_json(builds);
+  EXPECT_EQ(json.substr(0, json.find('\n', json.find('\n', 2) + 1) + 1),
+            "[\n"
+            "  {\"program\": \"ZOLT_instance_I_3000\", \"type\": \"I\", \"points\": 3000, \"seed\": 3000, "
+            "\"files\": [\n"
+            "    {\"instance\": 1, \"name\": \"QORI1_3000.txt\", \"bytes\": 100},\n");
+  EXPECT_NE(json.find("{\"instance\": 4, \"name\": \"QORI4_3000.txt\", \"bytes\": 107},\n"),
+            std::string::npos);
+  EXPECT_NE(json.find("{\"instance\": 10, \"name\": \"QORI10_3000.txt\", \"bytes\": 100}\n  ]},\n"),
+            std::string::npos);
+  const std::string end = "{\"instance\": 10, \"name\": \"QORII10_5000.txt\", \"bytes\": 5}\n  ]}\n]\n";
+  ASSERT_GT(json.size(), end.size());
+  EXPECT_EQ(json.substr(json.size() - end.size()), end);
 }
 
 }  // namespace
