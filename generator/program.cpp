@@ -1,7 +1,5 @@
 #include "program.h"
 
-#include <cstdio>
-#include <exception>
 #include <new>
 #include <string>
 
@@ -9,17 +7,9 @@
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_writer.h"
+#include "zolt/signal_guard.h"
 
 namespace zolt::program {
-
-namespace {
-
-int fail(std::string_view program, const char* message) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message);
-  return 1;
-}
-
-}  // namespace
 
 double** allocate(int N) {
   try {
@@ -35,25 +25,27 @@ double** allocate(int N) {
 }
 
 void append_instance_file(WeightType type, int tt, int N, const double* const* D) {
+  // A second run in this folder waits here, silently, for this file.
   AppendFile file(instance_file_name(file_prefix(type), tt, N));
-  write_instance(N, D, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
-    file.write(data, size);
-    return true;
-  });
+  try {
+    write_instance(N, D, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+      file.write(data, size);
+      return true;
+    });
+  } catch (...) {
+    file.abandon();
+    throw;
+  }
   file.commit();
 }
 
 int run_main(std::string_view program, void (*body)()) {
   try {
-    guard_files_against_signals();
+    guard_files_against_signals(program);
     body();
     return 0;
-  } catch (const Error& e) {
-    return fail(program, e.what());
-  } catch (const std::bad_alloc&) {
-    return fail(program, "out of memory");
-  } catch (const std::exception& e) {
-    return fail(program, e.what());
+  } catch (...) {
+    return report_failure(program);
   }
 }
 

@@ -1,8 +1,6 @@
 #include "zolt/instance_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
@@ -14,8 +12,6 @@
 #include "support/matrix.h"
 #include "support/reference_text.h"
 #include "support/temp_dir.h"
-#include "zolt/append_file.h"
-#include "zolt/error.h"
 #include "zolt/refill.h"
 
 namespace {
@@ -78,73 +74,6 @@ TEST(InstanceWriter, SinkGetsChunksInOrderAndCanStop) {
                                       throw std::runtime_error("sink failed");
                                     }),
                std::runtime_error);
-}
-
-TEST(AppendFile, OpenFailureNamesTheFileAndTheReason) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "QORI1_3000.txt");
-  try {
-    zolt::AppendFile file((dir / "QORI1_3000.txt").string());
-    FAIL() << "opened a folder";
-  } catch (const zolt::Error& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot open " + (dir / "QORI1_3000.txt").string() + ": Is a directory");
-  }
-}
-
-// A file-size limit makes a write fail part-way: the file is put back as it
-// was, or removed when the append created it.
-class FileSizeLimit : public ::testing::Test {
- protected:
-  void SetUp() override {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{4096, saved_.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  }
-  void TearDown() override {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, old_handler_);
-  }
-  rlimit saved_{};
-  sighandler_t old_handler_ = SIG_DFL;
-};
-
-TEST_F(FileSizeLimit, FailedWriteUndoesTheAppend) {
-  TempDir dir;
-  const std::string big(10000, 'x');
-  for (const bool existed : {true, false}) {
-    const auto path = dir / (existed ? "old.txt" : "new.txt");
-    if (existed) write_file(path, "kept\r\n");
-    zolt::AppendFile file(path.string());
-    file.write(big.data(), 1000);  // fits
-    try {
-      file.write(big.data(), big.size());
-      FAIL() << "wrote past the limit";
-    } catch (const zolt::Error& e) {
-      EXPECT_EQ(std::string(e.what()), "cannot write " + path.string() + ": File too large");
-    }
-    if (existed) {
-      EXPECT_EQ(read_file(path), "kept\r\n");
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(path));
-    }
-  }
-}
-
-TEST(AppendFile, NoCommitNoAppend) {
-  TempDir dir;
-  write_file(dir / "a.txt", "before");
-  {
-    zolt::AppendFile file((dir / "a.txt").string());
-    file.write("after", 5);
-  }
-  EXPECT_EQ(read_file(dir / "a.txt"), "before");
-  {
-    zolt::AppendFile file((dir / "a.txt").string());
-    file.write("after", 5);
-    file.commit();
-  }
-  EXPECT_EQ(read_file(dir / "a.txt"), "beforeafter");
 }
 
 }  // namespace

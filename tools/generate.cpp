@@ -1,9 +1,11 @@
 #include "generate.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -15,12 +17,14 @@
 #include "zolt/instance_pairs.h"
 #include "zolt/instance_rows.h"
 #include "zolt/instance_text.h"
+#include "zolt/new_file.h"
 
 namespace zolt::tool {
 
 namespace {
 
-void write_text(AppendFile& file, const InstanceId& id, unsigned jobs, Progress& progress) {
+template <class File>
+void write_text(File& file, const InstanceId& id, unsigned jobs, Progress& progress) {
   stream_instance_text(id, jobs, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t pairs) {
     file.write(data, size);
     progress.advance(pairs, size);
@@ -28,7 +32,8 @@ void write_text(AppendFile& file, const InstanceId& id, unsigned jobs, Progress&
   });
 }
 
-void write_npy(AppendFile& file, const InstanceId& id, unsigned jobs, Progress& progress) {
+template <class File>
+void write_npy(File& file, const InstanceId& id, unsigned jobs, Progress& progress) {
   const std::string header = npy_header(id.N);
   file.write(header.data(), header.size());
   stream_instance_rows(id, jobs, [&](const double* rows, int, int count) {
@@ -38,6 +43,28 @@ void write_npy(AppendFile& file, const InstanceId& id, unsigned jobs, Progress& 
     file.write(reinterpret_cast<const char*>(rows), bytes);
     progress.advance(static_cast<std::uint64_t>(count), bytes);
   });
+}
+
+// Writes with `write(file)` and commits; a failure part-way leaves the
+// file as it was, and says so when it cannot.
+template <class File, class Write>
+void write_whole(File& file, Write&& write) {
+  try {
+    write(file);
+  } catch (...) {
+    file.abandon();
+    throw;
+  }
+  file.commit();
+}
+
+// Which file a run waits for, when someone is there to read it.
+WaitNotice wait_notice(Progress& progress) {
+  if (isatty(STDERR_FILENO) == 0) return {};
+  return [&progress](const std::string& file) {
+    progress.finish();
+    std::fprintf(stderr, "zolt: waiting for %s, which another run is writing\n", file.c_str());
+  };
 }
 
 }  // namespace
@@ -54,25 +81,31 @@ void generate(const GenerateOptions& o) {
   }
   if (!S_ISDIR(st.st_mode)) throw_system_error("cannot use the output folder", o.folder, ENOTDIR);
 
-  const unsigned jobs = o.jobs;
   Progress progress(!o.quiet);
+  const WaitNotice notice = wait_notice(progress);
   std::size_t done = 0;
   for (const int tt : o.instances) {
     ++done;
     const InstanceId id{o.type, o.N, o.seed, tt};
     const std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
     const std::string target = o.folder + "/" + name;
-    progress.start(name + " (" + std::to_string(done) + "/" + std::to_string(o.instances.size()) + ")",
-                   o.npy ? static_cast<std::uint64_t>(o.N) : pair_count(o.N));
-    // A .npy file is always written whole: appending would not make a matrix.
-    if (o.replace || o.npy) {
-      AppendFile file = AppendFile::temporary_for(target);
-      o.npy ? write_npy(file, id, jobs, progress) : write_text(file, id, jobs, progress);
-      file.commit_replacing(target);
+    const std::string label =
+        name + " (" + std::to_string(done) + "/" + std::to_string(o.instances.size()) + ")";
+    const std::uint64_t units = o.npy ? static_cast<std::uint64_t>(o.N) : pair_count(o.N);
+    auto fill = [&](auto& file) {
+      // Started once the file is open and locked: a wait is told on a line
+      // of its own.
+      progress.start(label, units);
+      o.npy ? write_npy(file, id, o.jobs, progress) : write_text(file, id, o.jobs, progress);
+    };
+    // A .npy file is always written whole: appending would not make a
+    // matrix. Like text, it replaces a file only when asked to.
+    if (o.npy || o.replace) {
+      NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
+      write_whole(file, fill);
     } else {
-      AppendFile file(target);
-      write_text(file, id, jobs, progress);
-      file.commit();
+      AppendFile file(target, notice);
+      write_whole(file, fill);
     }
   }
   progress.finish();

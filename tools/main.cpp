@@ -12,10 +12,10 @@
 #include "instance_set.h"
 #include "output.h"
 #include "verify.h"
-#include "zolt/append_file.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/fixed_builds.h"
+#include "zolt/signal_guard.h"
 #include "zolt/version.h"
 
 namespace {
@@ -263,17 +263,15 @@ int run(Cli& cli, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  zolt::guard_files_against_signals();
   try {
+    // Inside the error handling: a watcher thread that cannot start is a
+    // failure like any other.
+    zolt::guard_files_against_signals("zolt");
     Cli cli;
     const int status = run(cli, argc, argv);
     zolt::tool::close_output();
     return status;
-  } catch (const zolt::Error& e) {
-    return fail(1, e.what());
-  } catch (const std::bad_alloc&) {
-    return fail(1, "out of memory");
-  } catch (const std::exception& e) {
-    return fail(1, e.what());
+  } catch (...) {
+    return zolt::report_failure("zolt");
   }
 }

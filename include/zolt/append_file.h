@@ -1,57 +1,53 @@
-// Appending to a file all or nothing: until commit() succeeds, any failure,
-// and with guard_files_against_signals() any interruption, puts the file back
-// as it was (cut to its old length, or removed when this append created it).
+// Appending to a file all or nothing, one writer at a time: until commit()
+// succeeds, any failure, and with guard_files_against_signals() any
+// interruption, puts the file back as it was (cut to its old length, or
+// removed when this append created it).
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
+
+#include "zolt/file_lock.h"
 
 namespace zolt {
 
+namespace detail {
+class GuardedFile;
+}
+
 class AppendFile {
  public:
-  // Opens `path` for appending, creating it when missing. Throws zolt::Error.
-  explicit AppendFile(std::string path);
-
-  // A new empty file in the folder of `target`, under a hidden temporary
-  // name, for commit_replacing(target); removed again when not committed.
-  static AppendFile temporary_for(const std::string& target);
-  AppendFile(const AppendFile&) = delete;
-  AppendFile& operator=(const AppendFile&) = delete;
-  // Without a successful commit(), undoes the append.
+  // Opens `path` for appending, creating it when missing, and takes its lock
+  // (see file_lock.h), waiting while another writer holds it. Throws
+  // zolt::Error, leaving the folder as it was, for a name that is a symbolic
+  // link or anything but a regular file, for a file that is not empty and
+  // does not end in CR LF (appending would glue a line to a broken one), and
+  // for a file that this process is appending to already.
+  explicit AppendFile(const std::string& path, const WaitNotice& on_wait = {});
+  AppendFile(AppendFile&&) noexcept;
+  AppendFile& operator=(AppendFile&&) = delete;
+  // Without a successful commit(), undoes the append; a failure to undo is
+  // not reported here (abandon() reports it).
   ~AppendFile();
 
   // Appends all `size` bytes. On failure the append is undone and
-  // zolt::Error thrown, naming the file and the system's reason.
+  // zolt::Error thrown, naming the file and the system's reason, and
+  // "... and could not restore X: reason" when the undo failed too.
   void write(const char* data, std::size_t size);
 
-  // Closes the file, keeping what was appended. On failure as write().
+  // Closes the file, keeping what was appended, and gives up the lock. On
+  // failure as write().
   void commit();
 
-  // For a temporary file: closes it and renames it over `target`, so that
-  // `target` is either the old file or the whole new one. On failure the
-  // temporary file is removed and zolt::Error thrown.
-  void commit_replacing(const std::string& target);
+  // Undoes the append now. When that fails, throws zolt::Error "<what the
+  // exception being handled says> and could not restore X: reason"; called
+  // in a catch block, so that the failure that made the run give up and the
+  // failure to clean up are told together.
+  void abandon();
 
  private:
-  struct Temporary {};
-  AppendFile(Temporary, const std::string& target);
-  void arm() noexcept;
-  void undo() noexcept;
-
-  std::string path_;
-  int fd_ = -1;
-  std::uint64_t old_size_ = 0;
-  bool created_ = false;
+  std::unique_ptr<detail::GuardedFile> file_;
 };
-
-// Makes SIGINT, SIGTERM and SIGHUP undo the append in progress before the
-// process ends with the signal's usual status, and ignores SIGXFSZ so that a
-// file-size limit fails a write instead of killing the process. For
-// programs, first thing in main, before any other thread starts: it blocks
-// those signals and leaves them to a watcher thread of its own. A library
-// user keeps their own signal handling.
-void guard_files_against_signals();
 
 }  // namespace zolt

@@ -2,6 +2,7 @@
 // ready to be printed after the program's name.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,5 +29,14 @@ class SystemError : public Error {
 // Throws SystemError "<what> <path>: <strerror(err)>", e.g. "cannot open QORI1_3000.txt:
 // Permission denied".
 [[noreturn]] void throw_system_error(std::string_view what, std::string_view path, int err);
+
+// What a failure says in one line: a zolt::Error's message, "out of memory"
+// for std::bad_alloc, the what() of any other exception; "" for none.
+std::string failure_message(const std::exception_ptr& failure);
+
+// For the catch (...) of a program's main: prints "<program>: <message of
+// the exception being handled>" on standard error and returns 1, the exit
+// status of a failure.
+int report_failure(std::string_view program) noexcept;
 
 }  // namespace zolt

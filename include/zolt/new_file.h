@@ -1,0 +1,66 @@
+// Writing a whole new file that takes the place of another only when it is
+// complete: until commit() succeeds the folder holds the old file, or none,
+// and whatever ends the process, SIGKILL included, leaves no partial file
+// behind (where the file system offers unnamed files; elsewhere a hidden
+// temporary file, removed on any failure or caught signal).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "zolt/file_lock.h"
+
+namespace zolt {
+
+namespace detail {
+class GuardedFile;
+}
+
+class NewFile {
+ public:
+  // What commit() does with a file that already has the name.
+  enum class Existing {
+    replace,  // takes its place, keeping its permission bits
+    refuse,   // fails, leaving it untouched
+  };
+
+  // A new, empty file for `path`, which stays unchanged until commit(). An
+  // existing file is locked (see file_lock.h) from here to commit(), waiting
+  // while another writer holds it. Throws zolt::Error for a name that is a
+  // symbolic link or anything but a regular file, for an existing file with
+  // Existing::refuse ("X already exists; not replacing it"), and when the
+  // new file cannot be created in the folder.
+  NewFile(const std::string& path, Existing existing, const WaitNotice& on_wait = {});
+  NewFile(NewFile&&) noexcept;
+  NewFile& operator=(NewFile&&) = delete;
+  // Without a successful commit(), removes the new file.
+  ~NewFile();
+
+  // Appends all `size` bytes to the new file. On failure the new file is
+  // removed and zolt::Error thrown, naming `path` and the system's reason.
+  void write(const char* data, std::size_t size);
+
+  // Puts the new file in place under `path`, in one step. On failure the new
+  // file is removed, `path` keeps what it held, and zolt::Error is thrown.
+  void commit();
+
+  // Removes the new file now; as AppendFile::abandon().
+  void abandon();
+
+ private:
+  void lock_existing();
+  void put_in_place();
+
+  std::string path_;
+  Existing existing_;
+  WaitNotice on_wait_;
+  std::unique_ptr<detail::GuardedFile> file_;  // the new file
+  int old_fd_ = -1;                            // the old file, locked
+  mode_t old_mode_ = 0;
+  bool unnamed_ = false;  // O_TMPFILE: it has no name until commit()
+};
+
+}  // namespace zolt

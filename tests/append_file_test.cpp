@@ -1,0 +1,256 @@
+#include "zolt/append_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/failing_calls.h"
+#include "support/file_state.h"
+#include "support/temp_dir.h"
+#include "zolt/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zolt::test::folder_state;
+using zolt::test::LockHolder;
+using zolt::test::read_file;
+using zolt::test::TempDir;
+using zolt::test::write_file;
+
+std::string error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const zolt::Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+void append(const fs::path& path, const std::string& text) {
+  zolt::AppendFile file(path.string());
+  file.write(text.data(), text.size());
+  file.commit();
+}
+
+TEST(AppendFile, CommitKeepsTheAppendAndNoCommitUndoesIt) {
+  TempDir dir;
+  const fs::path old = dir / "old.txt";
+  write_file(old, "before\r\n");
+  for (const fs::path& path : {old, dir / "new.txt"}) {
+    const std::string before = read_file(path);
+    {
+      zolt::AppendFile file(path.string());
+      file.write("lost\r\n", 6);
+    }
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(fs::exists(path), path == old) << "a file this append created is removed again";
+    append(path, "kept\r\n");
+    EXPECT_EQ(read_file(path), before + "kept\r\n");
+  }
+}
+
+// What stands at the name: each is either appended to or refused with one
+// line, and in that case everything in the folder stays as it was.
+TEST(AppendFile, AppendsOnlyToARegularFileThatEndsInAWholeLine) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& file)> make;
+    std::string refusal;  // after the file's name; "" when appended to
+  };
+  const std::string broken = " ends inside a line (no CR LF at its end); not appending to it";
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}, ""},
+      {"empty", [](const fs::path& f) { write_file(f, ""); }, ""},
+      {"whole lines", [](const fs::path& f) { write_file(f, "any text\r\n"); }, ""},
+      {"no line end", [](const fs::path& f) { write_file(f, "1   2    3.08 "); }, broken},
+      {"one byte", [](const fs::path& f) { write_file(f, "1"); }, broken},
+      {"CR only", [](const fs::path& f) { write_file(f, "1   2    3.08 \r"); }, broken},
+      {"LF only", [](const fs::path& f) { write_file(f, "1   2    3.08 \n"); }, broken},
+      {"dangling link", [](const fs::path& f) { fs::create_symlink("/nonexistent/x", f); },
+       " is a symbolic link; not writing through it"},
+      {"link to a file",
+       [](const fs::path& f) {
+         write_file(f.parent_path() / "target", "t\r\n");
+         fs::create_symlink("target", f);
+       },
+       " is a symbolic link; not writing through it"},
+      {"FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); },
+       " is a FIFO, not a regular file; not writing to it"},
+      {"socket",
+       [](const fs::path& f) {
+         const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, f.c_str(), sizeof address.sun_path - 1);
+         ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(s);
+       },
+       " is a socket, not a regular file; not writing to it"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "QORI1_3000.txt";
+    c.make(file);
+    const auto before = folder_state(dir.path());
+    const std::string content = fs::is_regular_file(fs::symlink_status(file)) ? read_file(file) : "";
+    const std::string failure = error_of([&] { append(file, "new\r\n"); });
+    if (c.refusal.empty()) {
+      EXPECT_EQ(failure, "") << c.what;
+      EXPECT_EQ(read_file(file), content + "new\r\n") << c.what;
+    } else {
+      EXPECT_EQ(failure, file.string() + c.refusal) << c.what;
+      EXPECT_EQ(folder_state(dir.path()), before) << c.what;
+    }
+  }
+}
+
+TEST(AppendFile, OpenFailureNamesTheFileAndTheReason) {
+  TempDir dir;
+  fs::create_directory(dir / "QORI1_3000.txt");
+  EXPECT_EQ(error_of([&] { append(dir / "QORI1_3000.txt", "x\r\n"); }),
+            "cannot open " + (dir / "QORI1_3000.txt").string() + ": Is a directory");
+}
+
+// A second writer of the same file waits for the first; its own undo then
+// cuts back only to what the file held when it got the lock.
+TEST(AppendFile, WaitsForTheWriterThatHoldsTheLock) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  write_file(path, "first\r\n");
+  LockHolder other(path);
+  std::atomic<bool> told{false};
+  std::thread finish_other([&] {
+    while (!told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    other.append("second\r\n");
+    other.release();
+  });
+  std::string waited_for;
+  {
+    zolt::AppendFile file(path.string(), [&](const std::string& name) {
+      waited_for = name;
+      told = true;
+    });
+    finish_other.join();
+    file.write("third\r\n", 7);
+  }
+  EXPECT_EQ(waited_for, path.string());
+  EXPECT_EQ(read_file(path), "first\r\nsecond\r\n");
+  append(path, "third\r\n");
+  EXPECT_EQ(read_file(path), "first\r\nsecond\r\nthird\r\n");
+}
+
+// The writer waited for removed the file: the append goes to the file the
+// name gives now, never to the removed one.
+TEST(AppendFile, WaitingForAFileThatIsThenRemoved) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  LockHolder other(path);
+  std::atomic<bool> told{false};
+  std::thread finish_other([&] {
+    while (!told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fs::remove(path);
+    other.release();
+  });
+  {
+    zolt::AppendFile file(path.string(), [&](const std::string&) { told = true; });
+    finish_other.join();
+    file.write("mine\r\n", 6);
+    file.commit();
+  }
+  EXPECT_EQ(read_file(path), "mine\r\n");
+}
+
+TEST(AppendFile, SecondAppendToTheSameFileInOneProcessIsRefused) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  write_file(path, "x\r\n");
+  zolt::AppendFile first(path.string());
+  EXPECT_EQ(error_of([&] { zolt::AppendFile second(path.string()); }),
+            path.string() + " is being appended to by this process already");
+  zolt::AppendFile other_file((dir / "b.txt").string());  // another file is no conflict
+}
+
+// A file-size limit makes a write fail part-way: the file is put back as it
+// was, or removed when the append created it; an undo that fails too is
+// told in the same line.
+class FileSizeLimit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, saved_.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  void TearDown() override {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  rlimit saved_{};
+  sighandler_t old_handler_ = SIG_DFL;
+  const std::string big = std::string(10000, 'x');
+};
+
+TEST_F(FileSizeLimit, FailedWriteUndoesTheAppend) {
+  TempDir dir;
+  for (const bool existed : {true, false}) {
+    const auto path = dir / (existed ? "old.txt" : "new.txt");
+    if (existed) write_file(path, "kept\r\n");
+    zolt::AppendFile file(path.string());
+    file.write(big.data(), 1000);  // fits
+    EXPECT_EQ(error_of([&] { file.write(big.data(), big.size()); }),
+              "cannot write " + path.string() + ": File too large");
+    EXPECT_EQ(read_file(path), existed ? "kept\r\n" : "");
+    EXPECT_EQ(fs::exists(path), existed);
+  }
+}
+
+TEST_F(FileSizeLimit, FailedUndoIsReported) {
+  TempDir dir;
+  for (const bool existed : {true, false}) {
+    const auto path = dir / (existed ? "old.txt" : "new.txt");
+    if (existed) write_file(path, "kept\r\n");
+    zolt::AppendFile file(path.string());
+    file.write(big.data(), 1000);
+    const zolt::test::FailingCalls failing(EIO);  // ftruncate() and unlink()
+    EXPECT_EQ(error_of([&] { file.write(big.data(), big.size()); }),
+              "cannot write " + path.string() + ": File too large and could not restore " + path.string() +
+                  ": Input/output error");
+  }
+}
+
+TEST(AppendFile, AbandonTellsAFailedUndoWithTheFailureBeingHandled) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  write_file(path, "kept\r\n");
+  zolt::AppendFile file(path.string());
+  file.write("x\r\n", 3);
+  std::string told;
+  try {
+    throw std::runtime_error("a worker failed");
+  } catch (...) {
+    const zolt::test::FailingCalls failing(EIO);
+    told = error_of([&] { file.abandon(); });
+  }
+  EXPECT_EQ(told, "a worker failed and could not restore " + path.string() + ": Input/output error");
+  zolt::AppendFile again(path.string());  // the lock was given up
+  EXPECT_EQ(error_of([&] { again.abandon(); }), "") << "an undo that works says nothing";
+}
+
+}  // namespace
