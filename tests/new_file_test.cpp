@@ -1,0 +1,188 @@
+#include "zolt/new_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "support/file_state.h"
+#include "support/temp_dir.h"
+#include "zolt/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zolt::NewFile;
+using zolt::test::files_in;
+using zolt::test::folder_state;
+using zolt::test::LockHolder;
+using zolt::test::read_file;
+using zolt::test::TempDir;
+using zolt::test::write_file;
+
+std::string error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const zolt::Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+void put(const fs::path& path, NewFile::Existing existing, const std::string& text) {
+  NewFile file(path.string(), existing);
+  file.write(text.data(), text.size());
+  file.commit();
+}
+
+TEST(NewFile, ReplacesOrRefusesWhatHasTheName) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& file)> make;
+    NewFile::Existing existing;
+    std::string refusal;  // after the file's name; "" when put in place
+  };
+  const auto none = [](const fs::path&) {};
+  const auto old = [](const fs::path& f) { write_file(f, "old\r\n"); };
+  const auto link = [](const fs::path& f) {
+    write_file(f.parent_path() / "target", "t\r\n");
+    fs::create_symlink("target", f);
+  };
+  const std::string linked = " is a symbolic link; not writing through it";
+  const Case cases[] = {
+      {"no file, replace", none, NewFile::Existing::replace, ""},
+      {"no file, refuse", none, NewFile::Existing::refuse, ""},
+      {"a file, replace", old, NewFile::Existing::replace, ""},
+      {"a file, refuse", old, NewFile::Existing::refuse, " already exists; not replacing it"},
+      {"a link, replace", link, NewFile::Existing::replace, linked},
+      {"a link, refuse", link, NewFile::Existing::refuse, linked},
+      {"a dangling link", [](const fs::path& f) { fs::create_symlink("/nonexistent/x", f); },
+       NewFile::Existing::replace, linked},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); }, NewFile::Existing::replace,
+       " is a FIFO, not a regular file; not writing to it"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "QORI1_300.npy";
+    c.make(file);
+    const auto before = folder_state(dir.path());
+    const std::string failure = error_of([&] { put(file, c.existing, "new"); });
+    if (c.refusal.empty()) {
+      EXPECT_EQ(failure, "") << c.what;
+      EXPECT_EQ(read_file(file), "new") << c.what;
+      EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_300.npy"}) << c.what << ": leftovers";
+    } else {
+      EXPECT_EQ(failure, file.string() + c.refusal) << c.what;
+      EXPECT_EQ(folder_state(dir.path()), before) << c.what;
+    }
+  }
+}
+
+TEST(NewFile, NothingChangesWithoutCommit) {
+  TempDir dir;
+  write_file(dir / "old.txt", "old\r\n");
+  for (const char* name : {"old.txt", "new.txt"}) {
+    NewFile file((dir / name).string(), NewFile::Existing::replace);
+    file.write("new", 3);
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.txt"}) << "nothing shows before commit";
+  }
+  EXPECT_EQ(read_file(dir / "old.txt"), "old\r\n");
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.txt"});
+}
+
+TEST(NewFile, ReplacementKeepsThePermissionBits) {
+  TempDir dir;
+  const mode_t umask_before = umask(022);
+  for (const fs::perms bits : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0444)}) {
+    const fs::path path = dir / "a.txt";
+    write_file(path, "old\r\n");
+    fs::permissions(path, bits);
+    put(path, NewFile::Existing::replace, "new\r\n");
+    EXPECT_EQ(fs::status(path).permissions(), bits) << static_cast<unsigned>(bits);
+    EXPECT_EQ(read_file(path), "new\r\n");
+    fs::remove(path);
+  }
+  put(dir / "fresh.txt", NewFile::Existing::replace, "new\r\n");
+  EXPECT_EQ(fs::status(dir / "fresh.txt").permissions(), fs::perms(0644)) << "a new file: 0666 less the umask";
+  umask(umask_before);
+}
+
+// A file that appears under the name while the new one is written belongs
+// to another writer: replace waits for it and takes its place; refuse
+// leaves it alone.
+TEST(NewFile, AFileThatAppearsMeanwhile) {
+  for (const auto existing : {NewFile::Existing::replace, NewFile::Existing::refuse}) {
+    TempDir dir;
+    const fs::path path = dir / "a.txt";
+    NewFile file(path.string(), existing);
+    file.write("new", 3);
+    write_file(path, "theirs\r\n");
+    const std::string failure = error_of([&] { file.commit(); });
+    if (existing == NewFile::Existing::replace) {
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(read_file(path), "new");
+    } else {
+      EXPECT_EQ(failure, path.string() + " already exists; not replacing it");
+      EXPECT_EQ(read_file(path), "theirs\r\n");
+    }
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.txt"});
+  }
+}
+
+TEST(NewFile, WaitsForTheWriterThatHoldsTheLock) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  write_file(path, "old\r\n");
+  LockHolder other(path);
+  std::atomic<bool> told{false};
+  std::thread finish_other([&] {
+    while (!told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    other.append("theirs\r\n");
+    other.release();
+  });
+  std::string waited_for;
+  NewFile file(path.string(), NewFile::Existing::replace, [&](const std::string& name) {
+    waited_for = name;
+    told = true;
+  });
+  finish_other.join();
+  EXPECT_EQ(waited_for, path.string());
+  EXPECT_EQ(read_file(path), "old\r\ntheirs\r\n") << "the other writer finished first";
+  file.write("new", 3);
+  file.commit();
+  EXPECT_EQ(read_file(path), "new");
+}
+
+TEST(NewFile, WriteFailureNamesTheUsersFileAndKeepsTheOld) {
+  TempDir dir;
+  const fs::path path = dir / "a.npy";
+  write_file(path, "old");
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{4096, saved.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string big(10000, 'x');
+  const std::string failure = error_of([&] { put(path, NewFile::Existing::replace, big); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(failure, "cannot write " + path.string() + ": File too large");
+  EXPECT_EQ(read_file(path), "old");
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.npy"});
+}
+
+TEST(NewFile, FolderThatCannotTakeIt) {
+  TempDir dir;
+  EXPECT_EQ(error_of([&] { put(dir / "missing" / "a.txt", NewFile::Existing::replace, "x"); }),
+            "cannot create " + (dir / "missing" / "a.txt").string() + ": No such file or directory");
+}
+
+}  // namespace
