@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/file_state.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -26,6 +31,7 @@ using zolt::test::TempDir;
 using zolt::test::write_file;
 
 const fs::path kProgram = ZOLT_INSTANCE_I_3000;
+const fs::path kZolt = ZOLT_CLI;
 constexpr int kN = 3000;
 constexpr std::size_t kLines = kN * (kN - 1) / 2;
 
@@ -93,7 +99,7 @@ std::string manifest_hash(const std::string& file) {
 
 TEST(FixedProgram, WritesTenInstancesAndAppendsACopyOnEveryRun) {
   TempDir dir;
-  write_file(dir / name(3), "existing");  // no line end: the first line continues it
+  write_file(dir / name(3), "existing\r\n");  // a file that ends in a whole line is appended to
   const Outcome first = zolt::test::run(kProgram, {"--help", "any", "arguments"}, dir.path());
   ASSERT_EQ(first.exit_code, 0) << first.err;
   EXPECT_EQ(first.err, "");
@@ -116,13 +122,13 @@ TEST(FixedProgram, WritesTenInstancesAndAppendsACopyOnEveryRun) {
   EXPECT_NE(read_file(dir / name(2)).substr(0, 1000), one.substr(0, 1000));
 
   const std::string three = read_file(dir / name(3));
-  EXPECT_EQ(three.substr(0, 12), "existing1   ");
-  EXPECT_EQ(layout_fault(three.substr(8), kN), "");
+  EXPECT_EQ(three.substr(0, 14), "existing\r\n1   ");
+  EXPECT_EQ(layout_fault(three.substr(10), kN), "");
 
   const Outcome second = zolt::test::run(kProgram, {}, dir.path());
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(zolt::test::first_difference(read_file(dir / name(1)), one + one), "");
-  EXPECT_EQ(zolt::test::first_difference(read_file(dir / name(3)), three + three.substr(8)), "");
+  EXPECT_EQ(zolt::test::first_difference(read_file(dir / name(3)), three + three.substr(10)), "");
 }
 
 // Faults: each ends the run with status 1 and one line on standard error, and
@@ -197,30 +203,161 @@ TEST_F(FixedProgramFault, MatrixThatCannotBeAllocated) {
   EXPECT_TRUE(files_in(dir.path()).empty());
 }
 
-// An interruption in the middle of an append: the file being written is put
-// back, every instance finished before stays whole, and the process ends by
-// the signal.
+// Every signal that ends a process, in the middle of an append: the file
+// being written is cut back to what it held, every instance finished before
+// stays whole, and the process ends by the signal, silently.
 TEST_F(FixedProgramFault, InterruptedRun) {
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    for (int tt = 1; tt <= 10; ++tt) write_file(dir / name(tt), "kept\r\n");
+  ASSERT_EQ(zolt::test::run(kZolt, {"generate", "-t", "I", "-n", "3000", "-i", "1"}, dir.path()).exit_code,
+            0);
+  const std::string copy = read_file(dir / name(1));
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPIPE}) {
+    for (int tt = 2; tt <= 10; ++tt) fs::remove(dir / name(tt));
+    write_file(dir / name(1), copy);
     zolt::test::Process p(kProgram, {}, dir.path());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (fs::file_size(dir / name(1)) <= 6 && std::chrono::steady_clock::now() < deadline) {
+    while (fs::file_size(dir / name(1)) <= copy.size() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     p.kill(sig);
     const Outcome o = p.wait();
-    EXPECT_EQ(o.signal, sig) << "exit code " << o.exit_code << ": " << o.err;
-    int whole = 0;
-    for (int tt = 1; tt <= 10; ++tt) {
-      const std::string text = read_file(dir / name(tt));
-      if (text == "kept\r\n") continue;
-      ++whole;
-      ASSERT_EQ(layout_fault(text.substr(6), kN), "") << name(tt) << " after signal " << sig;
-      EXPECT_EQ(whole, tt) << "instances are finished in order";
+    EXPECT_EQ(o.signal, sig) << strsignal(sig) << ", exit code " << o.exit_code << ": " << o.err;
+    EXPECT_EQ(o.err, "") << strsignal(sig);
+    const std::vector<std::string> left = files_in(dir.path());
+    const std::vector<std::string> said = zolt::test::verdicts(kZolt, dir.path(), left);
+    ASSERT_EQ(said.size(), left.size()) << strsignal(sig);
+    ASSERT_LT(left.size(), 10u) << strsignal(sig) << ": the run was not interrupted";
+    // The files finished, in order, each with one more whole copy than
+    // before; the one being written was cut back (file 1) or removed.
+    const bool first_done = left.size() > 1 || said[0] == name(1) + ": ok (2 copies)";
+    EXPECT_EQ(said[0], name(1) + (first_done ? ": ok (2 copies)" : ": ok (1 copy)")) << strsignal(sig);
+    for (std::size_t n = 1; n < left.size(); ++n) {
+      EXPECT_EQ(left[n], name(static_cast<int>(n) + 1))
+          << strsignal(sig) << ": instances are finished in order";
+      EXPECT_EQ(said[n], left[n] + ": ok (1 copy)") << strsignal(sig);
     }
-    EXPECT_LT(whole, 10);
   }
+}
+
+// What stands at the name of a file may not be written: one line, status 1,
+// at once (no wait on a FIFO, no loop on a dangling link), and the folder as
+// it was.
+TEST_F(FixedProgramFault, TargetsThatAreRefused) {
+  const std::pair<std::function<void(const fs::path&)>, std::string> cases[] = {
+      {[](const fs::path& f) { fs::create_symlink("/nonexistent/x", f); },
+       "QORI1_3000.txt is a symbolic link; not writing through it"},
+      {[](const fs::path& f) {
+         write_file(f.parent_path() / "elsewhere", "theirs\r\n");
+         fs::create_symlink("elsewhere", f);
+       },
+       "QORI1_3000.txt is a symbolic link; not writing through it"},
+      {[](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); },
+       "QORI1_3000.txt is a FIFO, not a regular file; not writing to it"},
+      {[](const fs::path& f) { write_file(f, "1   2    3.08 \r\n1   3   -1"); },
+       "QORI1_3000.txt ends inside a line (no CR LF at its end); not appending to it"},
+  };
+  for (const auto& [make, message] : cases) {
+    TempDir here;
+    make(here / name(1));
+    const auto before = zolt::test::folder_state(here.path());
+    zolt::test::Process p(kProgram, {}, here.path());
+    const Outcome o = p.wait_at_most(60);
+    EXPECT_EQ(o.exit_code, 1) << message;
+    EXPECT_EQ(o.err, "ZOLT_instance_I_3000: " + message + "\n");
+    EXPECT_EQ(zolt::test::folder_state(here.path()), before) << message;
+  }
+}
+
+// Without any thread besides its own the program cannot guard its files:
+// it says so and writes nothing. A process limit binds only a user that is
+// not root.
+TEST_F(FixedProgramFault, NoThreadCanStart) {
+#if defined(ZOLT_SANITIZED)
+  GTEST_SKIP() << "the sanitizers' own threads need the process limit too";
+#endif
+  const uid_t nobody = geteuid() == 0 ? 65534 : 0;
+  const Outcome o = zolt::test::run(kProgram, {}, dir.path(), {{RLIMIT_NPROC, 1}}, nobody);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(
+      o.err,
+      "ZOLT_instance_I_3000: cannot start the signal watcher thread: Resource temporarily unavailable\n");
+  EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
+// Runs started together in one folder take turns file by file: the outcome
+// is that of one run after the other. Each run here is made to wait for the
+// first file, so that they really meet.
+class SimultaneousRuns : public ::testing::Test {
+ protected:
+  std::vector<std::string> all_files() const {
+    std::vector<std::string> names;
+    for (int tt = 1; tt <= 10; ++tt) names.push_back(name(tt));
+    return names;
+  }
+  // The verdicts expected when files 1 ... `twice` hold two copies and the
+  // others one.
+  std::vector<std::string> copies(int twice) const {
+    std::vector<std::string> lines;
+    for (int tt = 1; tt <= 10; ++tt)
+      lines.push_back(name(tt) + (tt <= twice ? ": ok (2 copies)" : ": ok (1 copy)"));
+    return lines;
+  }
+  TempDir dir;
+};
+
+TEST_F(SimultaneousRuns, TwoProgramsWriteTwoWholeCopies) {
+  auto held = std::make_unique<zolt::test::LockHolder>(dir / name(1));
+  zolt::test::Process a(kProgram, {}, dir.path());
+  zolt::test::Process b(kProgram, {}, dir.path());
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2));
+  held.reset();
+  const Outcome first = a.wait();
+  const Outcome second = b.wait();
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(first.err + second.err, "") << "the programs wait silently";
+  EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), all_files()), copies(10));
+}
+
+TEST_F(SimultaneousRuns, AProgramAndZolt) {
+  auto held = std::make_unique<zolt::test::LockHolder>(dir / name(1));
+  zolt::test::Process program(kProgram, {}, dir.path());
+  zolt::test::Process zolt(kZolt, {"generate", "-t", "I", "-n", "3000", "-i", "1-3"}, dir.path());
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2));
+  held.reset();
+  const Outcome p = program.wait();
+  const Outcome z = zolt.wait();
+  EXPECT_EQ(p.exit_code, 0) << p.err;
+  EXPECT_EQ(z.exit_code, 0) << z.err;
+  EXPECT_EQ(p.err + z.err, "") << "no terminal, no word of the wait";
+  EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), all_files()), copies(3));
+}
+
+// The run that holds the first file is interrupted: its part is cut back
+// and the other run, which waited, writes every file whole.
+TEST_F(SimultaneousRuns, OneOfTwoInterrupted) {
+  auto held = std::make_unique<zolt::test::LockHolder>(dir / name(1));
+  zolt::test::Process a(kProgram, {}, dir.path());
+  zolt::test::Process b(kProgram, {}, dir.path());
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2));
+  held.reset();
+  pid_t writer = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((writer = zolt::test::lock_holder(dir / name(1))) == 0 || fs::file_size(dir / name(1)) == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(writer == a.pid() || writer == b.pid());
+  zolt::test::Process& interrupted = writer == a.pid() ? a : b;
+  zolt::test::Process& other = writer == a.pid() ? b : a;
+  interrupted.kill(SIGTERM);
+  const Outcome i = interrupted.wait();
+  const Outcome o = other.wait();
+  EXPECT_EQ(i.signal, SIGTERM) << i.err;
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  // Had the signal come just after the first file was finished, that file
+  // keeps both copies and the second is the one cut back.
+  const std::vector<std::string> said = zolt::test::verdicts(kZolt, dir.path(), all_files());
+  EXPECT_EQ(said, copies(said.at(0) == name(1) + ": ok (2 copies)" ? 1 : 0));
 }
 
 }  // namespace

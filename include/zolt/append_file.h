@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "zolt/export.h"
 #include "zolt/file_lock.h"
 
 namespace zolt {
@@ -16,7 +17,7 @@ namespace detail {
 class GuardedFile;
 }
 
-class AppendFile {
+class ZOLT_API AppendFile {
  public:
   // Opens `path` for appending, creating it when missing, and takes its lock
   // (see file_lock.h), waiting while another writer holds it. Throws

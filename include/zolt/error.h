@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "zolt/export.h"
+
 namespace zolt {
 
-class Error : public std::runtime_error {
+class ZOLT_API Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -17,7 +19,7 @@ class Error : public std::runtime_error {
 // An Error whose cause is the operating system, such as a file that cannot
 // be opened or a disk that is full; code() is the errno value, so that
 // callers can tell a missing file from a full disk without parsing text.
-class SystemError : public Error {
+class ZOLT_API SystemError : public Error {
  public:
   SystemError(const std::string& message, int code) : Error(message), code_(code) {}
   int code() const noexcept { return code_; }
@@ -28,15 +30,15 @@ class SystemError : public Error {
 
 // Throws SystemError "<what> <path>: <strerror(err)>", e.g. "cannot open QORI1_3000.txt:
 // Permission denied".
-[[noreturn]] void throw_system_error(std::string_view what, std::string_view path, int err);
+[[noreturn]] ZOLT_API void throw_system_error(std::string_view what, std::string_view path, int err);
 
 // What a failure says in one line: a zolt::Error's message, "out of memory"
 // for std::bad_alloc, the what() of any other exception; "" for none.
-std::string failure_message(const std::exception_ptr& failure);
+ZOLT_API std::string failure_message(const std::exception_ptr& failure);
 
 // For the catch (...) of a program's main: prints "<program>: <message of
 // the exception being handled>" on standard error and returns 1, the exit
 // status of a failure.
-int report_failure(std::string_view program) noexcept;
+ZOLT_API int report_failure(std::string_view program) noexcept;
 
 }  // namespace zolt

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "zolt/export.h"
 #include "zolt/file_lock.h"
 
 namespace zolt {
@@ -19,7 +20,7 @@ namespace detail {
 class GuardedFile;
 }
 
-class NewFile {
+class ZOLT_API NewFile {
  public:
   // What commit() does with a file that already has the name.
   enum class Existing {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "zolt/export.h"
+
 namespace zolt {
 
 // Makes every signal that would end the process (SIGINT, SIGTERM, SIGHUP,
@@ -24,6 +26,6 @@ namespace zolt {
 // signals as they were, when that thread cannot start. Later calls do
 // nothing. A library user with signal handling of their own does not call
 // it.
-void guard_files_against_signals(std::string_view program);
+ZOLT_API void guard_files_against_signals(std::string_view program);
 
 }  // namespace zolt

@@ -2,10 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace zolt::test {
@@ -45,6 +53,66 @@ void LockHolder::append(const std::string& text) const {
 void LockHolder::release() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+}
+
+namespace {
+
+// The flock entries of /proc/locks on the file `path` names: pid and
+// whether it waits.
+std::vector<std::pair<pid_t, bool>> flocks_on(const std::filesystem::path& path) {
+  std::vector<std::pair<pid_t, bool>> found;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return found;
+  char id[64];
+  std::snprintf(id, sizeof id, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, mode, device;
+    pid_t pid = 0;
+    fields >> number >> kind;
+    const bool waits = kind == "->";
+    if (waits) fields >> kind;
+    fields >> advisory >> mode >> pid >> device;
+    if (kind == "FLOCK" && device == id) found.emplace_back(pid, waits);
+  }
+  return found;
+}
+
+}  // namespace
+
+int lock_waiters(const std::filesystem::path& path) {
+  int n = 0;
+  for (const auto& [pid, waits] : flocks_on(path)) n += waits ? 1 : 0;
+  return n;
+}
+
+pid_t lock_holder(const std::filesystem::path& path) {
+  for (const auto& [pid, waits] : flocks_on(path)) {
+    if (!waits) return pid;
+  }
+  return 0;
+}
+
+bool await_lock_waiters(const std::filesystem::path& path, int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (lock_waiters(path) < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+std::vector<std::string> verdicts(const std::filesystem::path& zolt, const std::filesystem::path& dir,
+                                  const std::vector<std::string>& files) {
+  std::vector<std::string> args{"verify"};
+  args.insert(args.end(), files.begin(), files.end());
+  const Outcome o = run(zolt, args, dir);
+  std::vector<std::string> lines;
+  std::istringstream out(o.out + o.err);
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace zolt::test

@@ -2,9 +2,12 @@
 // nothing, and another writer holding a file's lock.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zolt::test {
 
@@ -27,5 +30,18 @@ class LockHolder {
  private:
   int fd_ = -1;
 };
+
+// From /proc/locks: the processes waiting for the flock of `path`, and the
+// one holding it (0 for none).
+int lock_waiters(const std::filesystem::path& path);
+pid_t lock_holder(const std::filesystem::path& path);
+
+// Waits (up to a minute) until `count` processes wait for the lock of `path`.
+bool await_lock_waiters(const std::filesystem::path& path, int count);
+
+// What `zolt verify` says of each of `files` in `dir`, one line each, such
+// as "QORI1_3000.txt: ok (2 copies)".
+std::vector<std::string> verdicts(const std::filesystem::path& zolt, const std::filesystem::path& dir,
+                                  const std::vector<std::string>& files);
 
 }  // namespace zolt::test

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -25,7 +27,7 @@ std::filesystem::path capture_path(const char* what) {
 }  // namespace
 
 Process::Process(const std::filesystem::path& program, const std::vector<std::string>& args,
-                 const std::filesystem::path& cwd, const std::vector<Limit>& limits)
+                 const std::filesystem::path& cwd, const std::vector<Limit>& limits, uid_t as_user)
     : out_path_(capture_path("out")), err_path_(capture_path("err")) {
   std::vector<std::string> argv_text{program.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -42,6 +44,13 @@ Process::Process(const std::filesystem::path& program, const std::vector<std::st
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (chdir(cwd.c_str()) != 0) _exit(126);
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (as_user != 0 && (setgid(as_user) != 0 || setuid(as_user) != 0)) _exit(126);
     for (const Limit& l : limits) {
       const rlimit r{l.value, l.value};
       if (setrlimit(l.resource, &r) != 0) _exit(126);
@@ -75,9 +84,24 @@ Outcome Process::wait() {
   return o;
 }
 
+Outcome Process::wait_at_most(int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+      break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return wait();
+}
+
 Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
-            const std::filesystem::path& cwd, const std::vector<Limit>& limits) {
-  Process p(program, args, cwd, limits);
+            const std::filesystem::path& cwd, const std::vector<Limit>& limits, uid_t as_user) {
+  Process p(program, args, cwd, limits, as_user);
   return p.wait();
 }
 

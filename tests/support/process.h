@@ -24,10 +24,13 @@ struct Outcome {
   std::string out;     // its standard output
 };
 
+// The child starts with every signal at its default action and unblocked,
+// and without core dumps, whatever this process does with them. With
+// `as_user` (when this process is root) it runs as that user.
 class Process {
  public:
   Process(const std::filesystem::path& program, const std::vector<std::string>& args,
-          const std::filesystem::path& cwd, const std::vector<Limit>& limits = {});
+          const std::filesystem::path& cwd, const std::vector<Limit>& limits = {}, uid_t as_user = 0);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -35,6 +38,9 @@ class Process {
   pid_t pid() const { return pid_; }
   void kill(int sig) const;
   Outcome wait();
+  // As wait(), but kills the process with SIGKILL after `seconds`; the
+  // outcome then says signal 9.
+  Outcome wait_at_most(int seconds);
 
  private:
   pid_t pid_ = -1;
@@ -44,6 +50,6 @@ class Process {
 
 // Starts the program and waits for it.
 Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
-            const std::filesystem::path& cwd, const std::vector<Limit>& limits = {});
+            const std::filesystem::path& cwd, const std::vector<Limit>& limits = {}, uid_t as_user = 0);
 
 }  // namespace zolt::test
