@@ -111,7 +111,8 @@ TEST(NewFile, ReplacementKeepsThePermissionBits) {
     fs::remove(path);
   }
   put(dir / "fresh.txt", NewFile::Existing::replace, "new\r\n");
-  EXPECT_EQ(fs::status(dir / "fresh.txt").permissions(), fs::perms(0644)) << "a new file: 0666 less the umask";
+  EXPECT_EQ(fs::status(dir / "fresh.txt").permissions(), fs::perms(0644))
+      << "a new file: 0666 less the umask";
   umask(umask_before);
 }
 

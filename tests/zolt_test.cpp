@@ -1,16 +1,21 @@
 // The zolt command end to end.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/file_state.h"
 #include "support/instances.h"
 #include "support/npy.h"
 #include "support/process.h"
@@ -105,28 +110,151 @@ TEST(ZoltGenerate, AppendsByDefaultAndReplacesOnRequest) {
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_20.txt"});
 }
 
-// Interrupted while replacing: the old file stays, and no temporary file is
-// left behind.
+// Interrupted while replacing, even by SIGKILL, which no program can catch:
+// the old file stays as it was, and nothing else is left behind.
 TEST(ZoltGenerate, InterruptedReplaceLeavesTheOldFile) {
-  TempDir dir;
-  write_file(dir / "QORI1_20000.txt", "old\r\n");
-  zolt::test::Process p(kZolt, {"generate", "-t", "I", "-n", "20000", "-s", "1", "-i", "1", "--replace"},
-                        dir.path());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  auto temporary_started = [&] {
-    for (const std::string& name : files_in(dir.path())) {
-      if (name != "QORI1_20000.txt" && fs::file_size(dir / name) > 0) return true;
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    TempDir dir;
+    write_file(dir / "QORI1_8000.txt", "old\r\n");
+    zolt::test::Process p(kZolt, {"generate", "-t", "I", "-n", "8000", "-s", "1", "-i", "1", "--replace"},
+                          dir.path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (zolt::test::unnamed_file_size(p.pid()) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    return false;
-  };
-  while (!temporary_started() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    p.kill(sig);
+    const Outcome o = p.wait();
+    EXPECT_EQ(o.signal, sig) << "exit code " << o.exit_code << ": " << o.err;
+    EXPECT_EQ(read_file(dir / "QORI1_8000.txt"), "old\r\n") << strsignal(sig);
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_8000.txt"}) << strsignal(sig);
   }
-  p.kill(SIGTERM);
-  const Outcome o = p.wait();
-  EXPECT_EQ(o.signal, SIGTERM);
-  EXPECT_EQ(read_file(dir / "QORI1_20000.txt"), "old\r\n");
-  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_20000.txt"});
+}
+
+TEST(ZoltGenerate, ReplaceKeepsThePermissionBits) {
+  TempDir dir;
+  for (const fs::perms bits : {fs::perms(0600), fs::perms(0640), fs::perms(0444)}) {
+    write_file(dir / "QORI1_3000.txt", "old\r\n");
+    fs::permissions(dir / "QORI1_3000.txt", bits);
+    const Outcome o = zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3000", "-i", "1", "--replace"});
+    EXPECT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_EQ(fs::status(dir / "QORI1_3000.txt").permissions(), bits) << static_cast<unsigned>(bits);
+    EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"QORI1_3000.txt"}),
+              std::vector<std::string>{"QORI1_3000.txt: ok (1 copy)"});
+    fs::remove(dir / "QORI1_3000.txt");
+  }
+}
+
+TEST(ZoltGenerate, NpyReplacesAFileOnlyWithReplace) {
+  TempDir dir;
+  write_file(dir / "QORII2_30.npy", "old");
+  const std::vector<std::string> npy{"generate", "-t", "II", "-n", "30", "-s", "7", "-i", "2", "--npy"};
+  const Outcome refused = zolt_in(dir.path(), npy);
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "zolt: ./QORII2_30.npy already exists; not replacing it\n");
+  EXPECT_EQ(read_file(dir / "QORII2_30.npy"), "old");
+  std::vector<std::string> replace = npy;
+  replace.push_back("--replace");
+  const Outcome replaced = zolt_in(dir.path(), replace);
+  EXPECT_EQ(replaced.exit_code, 0) << replaced.err;
+  const auto shape = zolt::test::parse_npy_header(read_file(dir / "QORII2_30.npy"));
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_EQ(shape->N, 30);
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORII2_30.npy"});
+}
+
+// What stands at the name may not be written: one line, status 1, at once,
+// and the folder as it was; a file that ends inside a line can still be
+// replaced.
+TEST(ZoltGenerate, TargetsThatAreRefused) {
+  struct Case {
+    std::function<void(const fs::path&)> make;
+    std::vector<std::string> options;
+    std::string refusal;  // "" when written
+  };
+  const auto dangling = [](const fs::path& f) { fs::create_symlink("/nonexistent/x", f); };
+  const auto link = [](const fs::path& f) {
+    write_file(f.parent_path() / "elsewhere", "theirs\r\n");
+    fs::create_symlink("elsewhere", f);
+  };
+  const auto fifo = [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); };
+  const auto broken = [](const fs::path& f) { write_file(f, "1   2    3.08 \r\n1   3"); };
+  const std::string linked = "./QORI1_20.txt is a symbolic link; not writing through it";
+  const std::string fifo_refused = "./QORI1_20.txt is a FIFO, not a regular file; not writing to it";
+  const Case cases[] = {
+      {dangling, {}, linked},
+      {dangling, {"--replace"}, linked},
+      {link, {}, linked},
+      {link, {"--replace"}, linked},
+      {fifo, {}, fifo_refused},
+      {fifo, {"--replace"}, fifo_refused},
+      {broken, {}, "./QORI1_20.txt ends inside a line (no CR LF at its end); not appending to it"},
+      {broken, {"--replace"}, ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir / "QORI1_20.txt");
+    const auto before = zolt::test::folder_state(dir.path());
+    std::vector<std::string> args{"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    zolt::test::Process p(kZolt, args, dir.path());
+    const Outcome o = p.wait_at_most(60);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(o.exit_code, 0) << o.err;
+      EXPECT_EQ(read_file(dir / "QORI1_20.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1, 1}));
+    } else {
+      EXPECT_EQ(o.exit_code, 1) << c.refusal;
+      EXPECT_EQ(o.err, "zolt: " + c.refusal + "\n");
+      EXPECT_EQ(zolt::test::folder_state(dir.path()), before) << c.refusal;
+    }
+  }
+}
+
+// Two runs at once take turns, file by file; each is made to wait for the
+// first file so that they really meet.
+TEST(ZoltGenerate, TwoRunsAtOnceWriteTwoWholeCopies) {
+  TempDir dir;
+  const std::vector<std::string> args{"generate", "-t", "II", "-n", "3000", "-i", "1-3"};
+  auto held = std::make_unique<zolt::test::LockHolder>(dir / "QORII1_3000.txt");
+  zolt::test::Process a(kZolt, args, dir.path());
+  zolt::test::Process b(kZolt, args, dir.path());
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORII1_3000.txt", 2));
+  held.reset();
+  const Outcome first = a.wait();
+  const Outcome second = b.wait();
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(first.err + second.err, "") << "no terminal, no word of the wait";
+  EXPECT_EQ(
+      zolt::test::verdicts(kZolt, dir.path(), {"QORII1_3000.txt", "QORII2_3000.txt", "QORII3_3000.txt"}),
+      (std::vector<std::string>{"QORII1_3000.txt: ok (2 copies)", "QORII2_3000.txt: ok (2 copies)",
+                                "QORII3_3000.txt: ok (2 copies)"}));
+}
+
+// On a terminal, a run that waits for a file says which.
+TEST(ZoltGenerate, SaysWhichFileItWaitsForOnATerminal) {
+  TempDir dir;
+  auto held = std::make_unique<zolt::test::LockHolder>(dir / "QORI1_20.txt");
+  zolt::test::TerminalRun run(kZolt, {"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1", "-q"},
+                              dir.path());
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORI1_20.txt", 1));
+  held.reset();
+  const Outcome o = run.wait();
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(o.out, "zolt: waiting for ./QORI1_20.txt, which another run is writing\r\n");
+  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1, 1}));
+}
+
+TEST(ZoltGenerate, NoThreadCanStart) {
+#if defined(ZOLT_SANITIZED)
+  GTEST_SKIP() << "the sanitizers' own threads need the process limit too";
+#endif
+  TempDir dir;
+  const uid_t nobody = geteuid() == 0 ? 65534 : 0;
+  const Outcome o = zolt::test::run(kZolt, {"generate", "-t", "I", "-n", "20", "-s", "1"}, dir.path(),
+                                    {{RLIMIT_NPROC, 1}}, nobody);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "zolt: cannot start the signal watcher thread: Resource temporarily unavailable\n");
+  EXPECT_TRUE(files_in(dir.path()).empty());
 }
 
 TEST(ZoltGenerate, WriteFailureLeavesTheFileAsItWas) {

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -102,6 +103,21 @@ bool await_lock_waiters(const std::filesystem::path& path, int count) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+std::uint64_t unnamed_file_size(pid_t pid) {
+  namespace fs = std::filesystem;
+  std::uint64_t largest = 0;
+  std::error_code gone;  // the process may end while its descriptors are read
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone)) {
+    const std::string target = fs::read_symlink(fd.path(), gone).string();
+    struct stat st {};
+    if (target.find(" (deleted)") != std::string::npos && stat(fd.path().c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+      largest = std::max(largest, static_cast<std::uint64_t>(st.st_size));
+    }
+  }
+  return largest;
 }
 
 std::vector<std::string> verdicts(const std::filesystem::path& zolt, const std::filesystem::path& dir,

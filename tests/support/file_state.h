@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,6 +39,10 @@ pid_t lock_holder(const std::filesystem::path& path);
 
 // Waits (up to a minute) until `count` processes wait for the lock of `path`.
 bool await_lock_waiters(const std::filesystem::path& path, int count);
+
+// The size of the largest file without a name (O_TMPFILE, or removed) that
+// process `pid` holds open; 0 when it holds none.
+std::uint64_t unnamed_file_size(pid_t pid);
 
 // What `zolt verify` says of each of `files` in `dir`, one line each, such
 // as "QORI1_3000.txt: ok (2 copies)".

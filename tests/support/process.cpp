@@ -1,11 +1,13 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -97,6 +99,47 @@ Outcome Process::wait_at_most(int seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return wait();
+}
+
+TerminalRun::TerminalRun(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& cwd) {
+  std::vector<std::string> argv_text{program.string()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+}
+
+TerminalRun::~TerminalRun() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (terminal_ >= 0) close(terminal_);
+}
+
+Outcome TerminalRun::wait() {
+  Outcome o;
+  char buffer[4096];
+  // Until the program's side of the terminal is closed (EIO).
+  for (ssize_t n; (n = read(terminal_, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    o.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  if (waitpid(pid_, &status, 0) != pid_) throw std::runtime_error("waitpid failed");
+  pid_ = -1;
+  if (WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
+  return o;
 }
 
 Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,

@@ -48,6 +48,24 @@ class Process {
   std::filesystem::path err_path_;
 };
 
+// Runs the program with a new terminal as its standard input, output and
+// error; the outcome's `out` is all it wrote there, with the terminal's CR
+// LF line ends.
+class TerminalRun {
+ public:
+  TerminalRun(const std::filesystem::path& program, const std::vector<std::string>& args,
+              const std::filesystem::path& cwd);
+  ~TerminalRun();
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+
+  Outcome wait();
+
+ private:
+  pid_t pid_ = -1;
+  int terminal_ = -1;
+};
+
 // Starts the program and waits for it.
 Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
             const std::filesystem::path& cwd, const std::vector<Limit>& limits = {}, uid_t as_user = 0);
