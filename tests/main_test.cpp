@@ -68,6 +68,7 @@ TEST(ZoltUsage, WrongCallsAreRefused) {
       {{"generate", "-t", "I", "-n", "3000", "--prefix", "../x"}, "--prefix: '../x' must not contain '/'"},
       {{"generate", "-t", "I", "-n", "3000", "--prefix", ".."}, "--prefix: '..' names a folder"},
       {{"generate", "-t", "I", "-n", "3000", "--prefix", "."}, "--prefix: '.' names a folder"},
+      {{"generate", "-t", "I", "-n", "3000", "-o", ""}, "--output: the folder name is empty"},
       {{"verify"}, "files"},
       {{"verify", "mystery.txt"}, "mystery.txt"},
       {{"verify", "QORI1_4000.txt"}, "--seed"},

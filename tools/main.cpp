@@ -159,6 +159,7 @@ int run_generate(Cli& cli) {
                             std::string(zolt::type_name(g.type)) + " with " + std::to_string(g.N) +
                             " points");
   }
+  if (g.folder.empty()) return fail(kUsage, "--output: the folder name is empty; '.' is the current folder");
   if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
   // The prefix names files in the output folder, never a path elsewhere.
   if (g.prefix == "." || g.prefix == "..") {
