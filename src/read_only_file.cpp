@@ -37,6 +37,7 @@ void ReadOnlyFile::inspect() {
   if (::fstat(fd_, &st) != 0) throw_system_error("cannot read", name_, errno);
   if (S_ISDIR(st.st_mode)) throw_system_error("cannot read", name_, EISDIR);
   regular_ = S_ISREG(st.st_mode);
+  fifo_ = S_ISFIFO(st.st_mode) && owned_;
   if (owned_ && !regular_) {
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -68,6 +69,17 @@ std::size_t ReadOnlyFile::read_at(std::uint64_t offset, char* out, std::size_t s
 std::size_t ReadOnlyFile::read(char* out, std::size_t size) const {
   for (;;) {
     const ssize_t n = ::read(fd_, out, size);
+    if (n == 0 && fifo_ && !read_any_) {
+      // No writer yet: one that is opening the FIFO as it was opened here
+      // is given a moment to arrive, so that `producer > fifo & zolt
+      // verify fifo` does not race; a FIFO that no one writes to still
+      // reads as empty, after that moment.
+      read_any_ = true;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, kWriterWaitMs) > 0) continue;
+      return 0;
+    }
+    if (n > 0) read_any_ = true;
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       // A descriptor handed over in non-blocking mode: wait for data.

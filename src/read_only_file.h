@@ -35,7 +35,9 @@ class ReadOnlyFile {
 
   // Up to `size` bytes from `offset` (regular files); fewer only at the end.
   std::size_t read_at(std::uint64_t offset, char* out, std::size_t size) const;
-  // Up to `size` bytes from the current position; 0 only at the end.
+  // Up to `size` bytes from the current position; 0 only at the end. A
+  // FIFO opened by its path without a writer waits up to a second for one
+  // before it reads as empty.
   std::size_t read(char* out, std::size_t size) const;
 
  private:
@@ -45,6 +47,9 @@ class ReadOnlyFile {
   int fd_ = -1;
   bool owned_ = false;
   bool regular_ = false;
+  bool fifo_ = false;  // a named FIFO opened here
+  mutable bool read_any_ = false;
+  static constexpr int kWriterWaitMs = 1000;
   std::uint64_t size_ = 0;
   std::uint64_t data_end_ = 0;
   std::uint64_t start_ = 0;

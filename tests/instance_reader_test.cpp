@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
-#include <zstd.h>
 
 #include <bit>
 #include <chrono>
@@ -23,6 +21,7 @@
 
 #include "support/instances.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 #include "zolt/error.h"
 
 namespace {
@@ -38,26 +37,6 @@ std::string message_of(const std::function<void()>& read) {
     return e.what();
   }
   return "(accepted)";
-}
-
-std::string gzip(const std::string& text) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string out(deflateBound(&z, text.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-std::string zstd(const std::string& text) {
-  std::string out(ZSTD_compressBound(text.size()), '\0');
-  out.resize(ZSTD_compress(out.data(), out.size(), text.data(), text.size(), 3));
-  return out;
 }
 
 // A program's file read back: every pair is the double nearest to its text
@@ -352,7 +331,8 @@ TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
   const zolt::InstanceMatrix want = zolt::read_instance_text(text, "want");
   TempDir dir;
   for (const std::string& packed :
-       {gzip(text), gzip(text.substr(0, 1000)) + gzip(text.substr(1000)), zstd(text)}) {
+       {zolt::test::gzip(text), zolt::test::gzip(text.substr(0, 1000)) + zolt::test::gzip(text.substr(1000)),
+        zolt::test::zstd(text)}) {
     const std::string path = (dir / "QORII4_200.txt.z").string();
     zolt::test::write_file(path, packed);
     const zolt::InstanceMatrix from_file = zolt::read_instance_file(path);
@@ -362,8 +342,8 @@ TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
       EXPECT_EQ(std::memcmp(m->weights.data(), want.weights.data(), want.weights.size() * 8), 0);
     }
   }
-  const std::string g = gzip(text);
-  const std::string z = zstd(text);
+  const std::string g = zolt::test::gzip(text);
+  const std::string z = zolt::test::zstd(text);
   std::string damaged = g;
   damaged[3] = '\xff';  // header flags no gzip data has
   const std::pair<std::string, std::string> refused[] = {

@@ -31,6 +31,8 @@ TEST(VerifyNames, TellTheInstanceFromTheFileName) {
       {"QORII10_3000.txt", none, WeightType::II, 3000, 1000, 10},
       {"X25_100.txt", x2, WeightType::II, 100, 7, 5},
       {"QORI2_17.txt", points, WeightType::I, 3000, 3000, 2},
+      {"QORI3_3000.txt.gz", none, WeightType::I, 3000, 3000, 3},
+      {"/dev/shm/QORII7_3000.txt.zst", none, WeightType::II, 3000, 1000, 7},
   };
   for (const Case& c : cases) {
     const zolt::InstanceId id = zolt::tool::instance_of(c.path, c.overrides);
@@ -39,8 +41,8 @@ TEST(VerifyNames, TellTheInstanceFromTheFileName) {
     EXPECT_EQ(id.seed, c.seed) << c.path;
     EXPECT_EQ(id.tt, c.tt) << c.path;
   }
-  for (const char* unclear :
-       {"download.txt", "QORI_3000.txt", "OTHER1_3000.txt", "QORI1_3000.txt.gz", "QORI1_4000.txt"}) {
+  for (const char* unclear : {"download.txt", "QORI_3000.txt", "OTHER1_3000.txt", "QORI1_3000.gz",
+                              "QORI1_4000.txt", "-", "/dev/fd/63"}) {
     EXPECT_THROW(zolt::tool::instance_of(unclear, none), zolt::Error) << unclear;
   }
 }

@@ -20,6 +20,7 @@
 #include "support/npy.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -329,16 +330,8 @@ class ZoltVerify : public ::testing::Test {
   std::string good;
 };
 
-// Line n (from 1) of a text, without its CR LF, and where line n starts.
-std::size_t line_start(const std::string& text, int n) {
-  std::size_t at = 0;
-  for (int k = 1; k < n; ++k) at = text.find('\n', at) + 1;
-  return at;
-}
-std::string line_of(const std::string& text, int n) {
-  const std::size_t at = line_start(text, n);
-  return text.substr(at, text.find('\r', at) - at);
-}
+using zolt::test::line_of;
+using zolt::test::line_start;
 
 TEST_F(ZoltVerify, Verdicts) {
   std::string changed = good;
@@ -362,6 +355,33 @@ TEST_F(ZoltVerify, Verdicts) {
     EXPECT_EQ(o.out, verdict);
     EXPECT_EQ(o.exit_code, verdict.find(": ok (") != std::string::npos ? 0 : 1) << verdict;
   }
+}
+
+// Standard input, a pipe, a process substitution, a FIFO and gzip data are
+// read as streams; a name that tells nothing needs the overrides.
+TEST_F(ZoltVerify, StreamsAndCompressedFiles) {
+  ASSERT_EQ(
+      zolt::test::run("/bin/sh", {"-c", "gzip -c QORI1_3000.txt > QORI1_3000.txt.gz"}, dir.path()).exit_code,
+      0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string z = kZolt.string();
+  const std::string given = " -t I -n 3000 -i 1 ";
+  const std::pair<std::string, std::string> cases[] = {
+      {z + " verify" + given + "- < QORI1_3000.txt", "-: ok (1 copy)\n"},
+      {"cat QORI1_3000.txt QORI1_3000.txt | " + z + " verify" + given + "-", "-: ok (2 copies)\n"},
+      {z + " verify QORI1_3000.txt.gz", "QORI1_3000.txt.gz: ok (1 copy)\n"},
+      {"gzip -dc QORI1_3000.txt.gz | tr -d '\\r' | " + z + " verify" + given + "-",
+       "-: line 1 ends in LF; the format uses CR LF\n"},
+      {"cat QORI1_3000.txt > fifo & " + z + " verify" + given + "fifo; wait", "fifo: ok (1 copy)\n"},
+  };
+  for (const auto& [command, out] : cases) {
+    const Outcome o = zolt::test::run("/bin/sh", {"-c", command}, dir.path());
+    EXPECT_EQ(o.out, out) << command << "\n" << o.err;
+  }
+  const Outcome unnamed = zolt::test::run("/bin/sh", {"-c", z + " verify - < QORI1_3000.txt"}, dir.path());
+  EXPECT_EQ(unnamed.exit_code, 2);
+  EXPECT_EQ(unnamed.err,
+            "zolt: cannot tell the instance of - from its name; give --type, --points and --instance\n");
 }
 
 TEST_F(ZoltVerify, OverridesAndSeveralFiles) {

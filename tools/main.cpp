@@ -16,6 +16,7 @@
 #include "zolt/file_names.h"
 #include "zolt/fixed_builds.h"
 #include "zolt/signal_guard.h"
+#include "zolt/verify_file.h"
 #include "zolt/version.h"
 
 namespace {
@@ -118,7 +119,12 @@ struct Cli {
     verify->footer(
         "Exit status: 0 when every file is ok, 1 when a file is not ok or cannot be read, 2 for a wrong "
         "call.");
-    verify->add_option("files", files, "Instance files, named like QORI1_3000.txt")->required();
+    verify
+        ->add_option("files", files,
+                     "Instance files, named like QORI1_3000.txt (gzip or zstd data too, such as "
+                     "QORI1_3000.txt.gz); - for standard input, which, like a pipe or a FIFO with another "
+                     "name, needs --type, --points and --instance")
+        ->required();
     verify->add_option("-t,--type", verify_type, "Weight type, instead of the one the prefix gives")
         ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
     verify->add_option("-n,--points", verify_points, "Number of points, instead of the file name's")
@@ -191,16 +197,21 @@ int run_verify(Cli& cli) {
   }
   int status = 0;
   for (std::size_t n = 0; n < cli.files.size(); ++n) {
-    zolt::tool::Verdict v{};
+    zolt::VerifyResult v;
     try {
-      v = zolt::tool::verify_file(cli.files[n], ids[n], cli.verify_jobs);
+      // "-" is standard input; any other name is opened, a FIFO or a
+      // process substitution read as a stream.
+      const std::string& f = cli.files[n];
+      v = zolt::verify_instance(
+          f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f), ids[n],
+          cli.verify_jobs);
     } catch (const zolt::Error& e) {
       fail(1, e.what());
       status = 1;
       continue;
     }
     // A verdict that cannot be printed ends the command as a failure.
-    print(cli.files[n] + ": " + v.text + "\n");
+    print(cli.files[n] + ": " + v.message + "\n");
     if (!v.ok) status = 1;
   }
   return status;

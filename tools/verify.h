@@ -1,5 +1,4 @@
-// zolt verify: checks instance files that users hold against the bytes the
-// generator writes.
+// zolt verify: which instance a file the user names should hold.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +18,11 @@ struct VerifyOverrides {
   std::optional<std::string> prefix;
 };
 
-// The instance a file should hold, from its name "<prefix><tt>_<N>.txt" and
-// the overrides; the seed is the fixed build's for that type and N. Throws
-// zolt::Error saying what is missing when it cannot be told.
+// The instance a file should hold, from its name "<prefix><tt>_<N>.txt"
+// (also with ".gz" or ".zst" after it) and the overrides; the seed is the
+// fixed build's for that type and N. Throws zolt::Error saying what is
+// missing when it cannot be told (always for "-", standard input, unless
+// the overrides tell everything).
 InstanceId instance_of(const std::string& path, const VerifyOverrides& overrides);
-
-// The one-line verdict on the file: "ok (1 copy)" for whole copies, else
-// where it first departs from the instance. `ok` tells which.
-struct Verdict {
-  bool ok;
-  std::string text;
-};
-// Throws zolt::Error when the file cannot be read.
-Verdict verify_file(const std::string& path, const InstanceId& id, unsigned jobs);
 
 }  // namespace zolt::tool

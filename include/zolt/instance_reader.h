@@ -21,8 +21,8 @@ inline constexpr std::size_t kMaxLineLength = 64;
 class InstanceSource {
  public:
   // A path: a regular file, or a FIFO, a character device or /dev/fd/N read
-  // as a stream. Opening never blocks (a FIFO without a writer reads as
-  // empty).
+  // as a stream. Opening never blocks: a FIFO without a writer reads as
+  // empty once a second has passed without one.
   static InstanceSource file(std::string path);
   // An open descriptor (0 for standard input, a pipe, a file), read from
   // its current position and left open; `name` stands for it in messages.

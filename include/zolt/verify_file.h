@@ -1,0 +1,30 @@
+// Checking a file against the instance it should hold, byte for byte.
+#pragma once
+
+#include <string>
+
+#include "zolt/instance_id.h"
+#include "zolt/instance_reader.h"
+
+namespace zolt {
+
+// The verdict on a file: ok when it holds one or more whole copies of the
+// instance and nothing else (a file appended to by several runs holds
+// several); `message` says so ("ok (2 copies)") or tells, in one line,
+// where the file first departs from the instance ("line 5: expected
+// '1   6    7.34 ', found '1   6    9.99 '"; "line 1 ends in LF; the
+// format uses CR LF"). `copies` counts the whole copies before it.
+struct VerifyResult {
+  bool ok = false;
+  int copies = 0;
+  std::string message;
+};
+
+// Compares the bytes of `source` (a path, a descriptor, a stream or text;
+// gzip and zstd data decompressed) with the text of instance `id`, made
+// on `threads` threads (0: one per CPU, at most 8). Throws zolt::Error when
+// the source cannot be read or `id` names no instance.
+VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id, unsigned threads = 0);
+VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned threads = 0);
+
+}  // namespace zolt

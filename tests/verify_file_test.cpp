@@ -1,0 +1,123 @@
+#include "zolt/verify_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/instances.h"
+#include "support/temp_dir.h"
+#include "support/text_lines.h"
+#include "zolt/error.h"
+
+namespace {
+
+using zolt::test::TempDir;
+
+const zolt::InstanceId kId{zolt::WeightType::II, 40, 77, 3};
+
+std::string without_cr(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// Each verdict from text in memory, from a file on one thread and on
+// several, and from a pipe: the same whatever the source.
+TEST(VerifyFile, VerdictsWhateverTheSource) {
+  const std::string good = zolt::test::streamed_text(kId);
+  const int lines = 40 * 39 / 2;
+  std::string changed = good;
+  changed.replace(zolt::test::line_start(good, 5), 14, "1   6    9.99 ");
+  std::string control = good;
+  control[zolt::test::line_start(good, 7) + 1] = '\x01';
+  struct Case {
+    std::string bytes;
+    bool ok;
+    int copies;
+    std::string message;
+  };
+  const Case cases[] = {
+      {good, true, 1, "ok (1 copy)"},
+      {good + good + good, true, 3, "ok (3 copies)"},
+      {zolt::test::gzip(good + good), true, 2, "ok (2 copies)"},
+      {zolt::test::zstd(good), true, 1, "ok (1 copy)"},
+      {changed, false, 0, "line 5: expected '" + zolt::test::line_of(good, 5) + "', found '1   6    9.99 '"},
+      {good.substr(0, zolt::test::line_start(good, 30) + 5), false, 0,
+       "line 30 is cut short: expected '" + zolt::test::line_of(good, 30) + "', found '" +
+           good.substr(zolt::test::line_start(good, 30), 5) + "' at the end of the file"},
+      {good.substr(0, zolt::test::line_start(good, 30)), false, 0,
+       "ends after line 29; 0 whole copies and a partial one"},
+      {good + good.substr(0, zolt::test::line_start(good, 2)), false, 1,
+       "ends after line " + std::to_string(lines + 1) + "; 1 whole copy and a partial one"},
+      {good + "x", false, 1,
+       "line " + std::to_string(lines + 1) + ": expected '" + zolt::test::line_of(good, 1) + "', found 'x'"},
+      {"", false, 0, "empty (an instance has 780 lines)"},
+      {without_cr(good), false, 0, "line 1 ends in LF; the format uses CR LF"},
+      {good.substr(0, zolt::test::line_start(good, 9)) +
+           without_cr(good.substr(zolt::test::line_start(good, 9))),
+       false, 0, "line 9 ends in LF; the format uses CR LF"},
+      {"\xEF\xBB\xBF" + good, false, 0,
+       "line 1 starts with a byte order mark (EF BB BF), which the format never has: found '\\xef\\xbb\\xbf" +
+           zolt::test::line_of(good, 1) + "\\r\\n'"},
+      {control, false, 0,
+       "line 7 holds a control byte, which the format never has: expected '" + zolt::test::line_of(good, 7) +
+           "', found '" + zolt::test::line_of(good, 7).substr(0, 1) + "\\x01" +
+           zolt::test::line_of(good, 7).substr(2) + "'"},
+  };
+  TempDir dir;
+  const std::string path = (dir / "QORII3_40.txt").string();
+  for (const Case& c : cases) {
+    std::vector<zolt::VerifyResult> results;
+    results.push_back(zolt::verify_instance(zolt::InstanceSource::text(c.bytes, "t"), kId));
+    zolt::test::write_file(path, c.bytes);
+    results.push_back(zolt::verify_file(path, kId, 1));
+    results.push_back(zolt::verify_file(path, kId, 3));
+    std::istringstream in(c.bytes);
+    results.push_back(zolt::verify_instance(zolt::InstanceSource::stream(in, "s"), kId, 2));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::thread writer([&] {
+      [[maybe_unused]] const ssize_t n = ::write(fds[1], c.bytes.data(), c.bytes.size());
+      ::close(fds[1]);
+    });
+    results.push_back(zolt::verify_instance(zolt::InstanceSource::descriptor(fds[0], "pipe"), kId));
+    writer.join();
+    ::close(fds[0]);
+    for (const zolt::VerifyResult& r : results) {
+      EXPECT_EQ(r.message, c.message);
+      EXPECT_EQ(r.ok, c.ok) << c.message;
+      EXPECT_EQ(r.copies, c.copies) << c.message;
+    }
+  }
+}
+
+TEST(VerifyFile, OnePointAndWhatCannotBeRead) {
+  const zolt::InstanceId one{zolt::WeightType::I, 1, 5, 1};
+  EXPECT_EQ(zolt::verify_instance(zolt::InstanceSource::text("", "e"), one).message,
+            "ok (an instance of one point is empty)");
+  const zolt::VerifyResult bytes = zolt::verify_instance(zolt::InstanceSource::text("\r\n", "e"), one);
+  EXPECT_FALSE(bytes.ok);
+  EXPECT_EQ(bytes.message, "holds bytes, but an instance of one point is empty");
+
+  TempDir dir;
+  const std::string fifo = (dir / "QORII3_40.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO that no one writes to: no wait in the open, and nothing read.
+  EXPECT_EQ(zolt::verify_file(fifo, kId).message, "empty (an instance has 780 lines)");
+  EXPECT_THROW(zolt::verify_file((dir / "missing").string(), kId), zolt::Error);
+  EXPECT_THROW(zolt::verify_file(dir.path().string(), kId), zolt::Error);
+  EXPECT_THROW(
+      zolt::verify_instance(zolt::InstanceSource::text(zolt::test::gzip("x").substr(0, 5), "z"), kId),
+      zolt::Error);
+  EXPECT_THROW(zolt::verify_instance(zolt::InstanceSource::text("", "z"), {zolt::WeightType::I, 0, 1, 1}),
+               zolt::Error);
+  EXPECT_THROW(zolt::verify_instance(zolt::InstanceSource::text("", "z"), {zolt::WeightType::I, 5, 1, 0}),
+               zolt::Error);
+}
+
+}  // namespace
