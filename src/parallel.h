@@ -11,19 +11,28 @@ namespace zolt::detail {
 // The number of CPUs this process may run on (at least 1).
 unsigned worker_count();
 
-// Runs body(0) ... body(count - 1) each on its own thread and waits for all.
-// The first exception thrown is rethrown here.
+// Runs body(0) ... body(count - 1) on up to `count` threads, the calling one
+// among them, and waits for all; threads that cannot be started are done
+// without. The first exception thrown is rethrown here.
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body);
 
-// Makes chunks 0 ... chunks - 1 on `workers` threads (0: one per core, at
-// most 8) and consumes them in chunk order. A worker makes a chunk with
-// produce(chunk, buffer), which fills the front of its own buffer (kept from
-// chunk to chunk) and returns the bytes it filled, then waits for the
-// chunk's turn and calls consume(chunk, data, size) itself: the bytes are
-// consumed by the core that made them, while they are still in its cache. At
-// most `workers` chunks are held at once. When consume returns false, no
-// further chunk is made or consumed and false is returned; an exception from
-// either side stops the run the same way and is rethrown here.
+// At most this many threads by default: one of them is busy consuming (the
+// writer of a file) and the others make chunks faster than it consumes
+// them, so more would only compete for memory and cache.
+inline constexpr unsigned kMaxDefaultWorkers = 4;
+
+// The workers of run_in_order() when the caller asks for 0: one per CPU,
+// at most kMaxDefaultWorkers.
+unsigned default_workers();
+
+// Makes chunks 0 ... chunks - 1 on `workers` threads (0: default_workers())
+// and consumes them in chunk order, one at a time. A chunk is made with
+// produce(chunk, buffer), which fills the front of the buffer (kept from
+// chunk to chunk, at most two per thread) and returns the bytes it filled,
+// and consumed with consume(chunk, data, size). Threads that cannot be
+// started are done without. When consume returns false, no further chunk is
+// consumed and false is returned; an exception from either side stops the
+// run the same way and is rethrown here.
 bool run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
                   const std::function<bool(std::size_t, const char*, std::size_t)>& consume);
