@@ -124,8 +124,8 @@ bool run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
                   const std::function<bool(std::size_t, const char*, std::size_t)>& consume) {
   if (chunks == 0) return true;
-  const auto threads = static_cast<unsigned>(
-      std::clamp<std::size_t>(workers == 0 ? default_workers() : workers, 1, std::min<std::size_t>(chunks, 256)));
+  const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(
+      workers == 0 ? default_workers() : workers, 1, std::min<std::size_t>(chunks, 256)));
 
   // Chunk c is made in slot c % ring. Every thread makes chunks; whichever
   // finds the next chunk in order ready while no one consumes takes the turn

@@ -95,8 +95,8 @@ struct Failure {
 };
 
 std::ostream& operator<<(std::ostream& os, const Failure& f) {
-  return os << (f.in_produce ? "produce" : "consume") << " fails at chunk " << f.chunk << " with " << f.workers
-            << " workers";
+  return os << (f.in_produce ? "produce" : "consume") << " fails at chunk " << f.chunk << " with "
+            << f.workers << " workers";
 }
 
 class FailingChunk : public ::testing::TestWithParam<Failure> {};
