@@ -17,6 +17,7 @@
 #include "zolt/instance_fill.h"
 #include "zolt/instance_reader.h"
 #include "zolt/instance_text.h"
+#include "zolt/instance_writer.h"
 
 namespace {
 
@@ -53,6 +54,39 @@ BENCHMARK(BM_FillInstance)
     ->ArgName("threads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The making of the text alone, without a file: what the writer is fed.
+void BM_InstanceText(benchmark::State& state) {
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    zolt::stream_instance_text(kInstance, static_cast<unsigned>(state.range(0)),
+                               [&](const char* d, std::size_t n, std::uint64_t, std::uint64_t) {
+                                 benchmark::DoNotOptimize(d);
+                                 bytes += n;
+                                 return true;
+                               });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_InstanceText)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The text of a matrix the program holds, without a file.
+void BM_WriteInstance(benchmark::State& state) {
+  std::vector<double> matrix(5000u * 5000u);
+  zolt::fill_instance(kInstance, matrix.data());
+  std::vector<const double*> rows(5000);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = matrix.data() + i * 5000;
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    zolt::write_instance(5000, rows.data(), [&](const char* d, std::size_t n, std::uint64_t, std::uint64_t) {
+      benchmark::DoNotOptimize(d);
+      bytes += n;
+      return true;
+    });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_WriteInstance)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs `body` on the first `cpus` CPUs this process may use (0: all of
 // them), then gives the process back all of them.

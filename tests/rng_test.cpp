@@ -38,6 +38,23 @@ TEST(Rng, DrawIsBitsSixteenToThirtyOfTheState) {
   }
 }
 
+// Two draws at once are the next two draws, from any state, wrap-around of
+// the 32-bit state included.
+TEST(Rng, NextTwoEqualsTwoSteps) {
+  for (const std::uint32_t seed : {0u, 1u, 3000u, 0x7FFFFFFFu, 0xFFFFFFFFu, seed_stepping_to(0xFFFFFFFFu)}) {
+    zolt::Rng single(seed);
+    zolt::Rng paired(seed);
+    for (int n = 0; n < 100000; ++n) {
+      const int first = single.next();
+      const int second = single.next();
+      const zolt::Rng::TwoDraws two = paired.next_two();
+      ASSERT_EQ(two.first, first) << "seed " << seed << ", pair " << n;
+      ASSERT_EQ(two.second, second) << "seed " << seed << ", pair " << n;
+      ASSERT_EQ(paired.state(), single.state());
+    }
+  }
+}
+
 TEST(Rng, SeedingRestartsTheSequence) {
   zolt::Rng a(5000);
   for (int n = 0; n < 10; ++n) a.next();

@@ -44,9 +44,8 @@ inline constexpr int kDrawsPerPair = 2;
 // The draws of the next pair: the sign draw, then the magnitude draw. Every
 // file and matrix depends on this order; nothing else takes a pair's draws.
 constexpr PairDraws draw_pair(Rng& rng) {
-  const int sign = rng.next();
-  const int magnitude_draw = rng.next();
-  return {sign, magnitude_draw};
+  const Rng::TwoDraws draws = rng.next_two();
+  return {draws.first, draws.second};
 }
 
 // The weight of a pair from its draws. Negation is exact, so type I with an
