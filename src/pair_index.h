@@ -40,10 +40,10 @@ inline Rng generator_at_pair(Rng start, std::uint64_t pair) {
   return start;
 }
 
-// Pairs per chunk of text made by one thread: about 1.4 MB, which one write
-// call moves while much of it is still in the cache of the core that made it
-// (measured best among 2^12 to 2^18 lines).
-inline constexpr std::uint64_t kChunkPairs = 1 << 16;
+// Pairs per chunk of text made by one thread: about 700 kB, which stays in
+// the cache of the core that made it until one write call moves it (measured
+// best among 2^13 to 2^16 lines; smaller chunks cost more hand-offs).
+inline constexpr std::uint64_t kChunkPairs = 1 << 15;
 
 // A stretch of pairs in file order.
 struct PairRange {
