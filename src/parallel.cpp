@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -91,9 +92,25 @@ class BufferPool {
   std::vector<std::vector<char>> free_;
 };
 
-// Slots of the ring per thread: enough that a maker, once woken, has
-// several chunks to make before the ring is full again.
-constexpr std::size_t kSlotsPerThread = 4;
+// How long a thread whose chunk is made waits for its turn without giving
+// up its CPU: longer than the few chunk writes ahead of it take, so that in
+// a steady run no thread sleeps and none has to be woken (a wake-up costs
+// more than the wait, on a virtual machine most of all). Only a turn that
+// takes longer, such as a write held up by the disk, puts it to sleep.
+constexpr auto kSpin = std::chrono::microseconds(1000);
+
+// Waits until ready() holds, checking it busily for at most kSpin.
+template <class Ready>
+bool spin_until(const Ready& ready) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (unsigned n = 1;; ++n) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (n % 64 == 0 && std::chrono::steady_clock::now() > until) return ready();
+  }
+}
 
 }  // namespace
 
@@ -127,85 +144,59 @@ bool run_in_order(std::size_t chunks, unsigned workers,
   const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(
       workers == 0 ? default_workers() : workers, 1, std::min<std::size_t>(chunks, 256)));
 
-  // Chunk c is made in slot c % ring. Every thread makes chunks; whichever
-  // finds the next chunk in order ready while no one consumes takes the turn
-  // and consumes every ready chunk in a row, then goes back to making. So no
-  // thread waits for its turn, and the thread that consumes stays the one
-  // writer as long as the others keep up. A maker waits only when the ring
-  // is full, and is woken once half of it is free again: one sleep for many
-  // chunks, and no thread woken that finds nothing to do.
-  struct Slot {
-    std::vector<char> buffer;
-    std::size_t size = 0;
-    bool ready = false;
+  // Each thread takes the next chunk to make, makes it in its own buffer,
+  // waits for its turn and consumes it itself, while the bytes are still in
+  // its cache: the write's copy of them is then as cheap as from a ready
+  // buffer. At most `threads` chunks are out, so chunk c's waiter is
+  // waiters[c % threads], and a finished turn wakes only the thread whose
+  // turn is next, and only if it sleeps.
+  struct Waiter {
+    std::condition_variable turn_came;
+    bool asleep = false;
   };
-  std::vector<Slot> slots(std::min<std::size_t>(chunks, std::size_t{threads} * kSlotsPerThread));
-  const std::size_t ring = slots.size();
-  BufferPool& pool = BufferPool::get();
-  for (Slot& s : slots) s.buffer = pool.take();
-  struct GiveBack {
-    std::vector<Slot>& slots;
-    BufferPool& pool;
-    ~GiveBack() {
-      for (Slot& s : slots) pool.give(std::move(s.buffer));
-    }
-  } give_back{slots, pool};
-
+  std::vector<Waiter> waiters(threads);
   std::mutex mutex;
-  std::condition_variable half_free;
-  std::size_t next = 0;    // the next chunk to make
-  std::size_t turn = 0;    // the next chunk to consume
-  bool consuming = false;  // a thread has the turn
-  unsigned waiting = 0;    // makers asleep on a full ring
-  bool stop = false;       // a thread failed, or consume asked to stop
-  const auto is_half_free = [&] { return stop || (next - turn) * 2 <= ring; };
+  std::atomic<std::size_t> next{0};  // the next chunk to make
+  std::atomic<std::size_t> turn{0};  // the next chunk to consume
+  std::atomic<bool> stop{false};     // a thread failed, or consume said so
+  const auto stop_all = [&] {
+    const std::lock_guard lock(mutex);
+    stop = true;
+    for (Waiter& w : waiters) w.turn_came.notify_all();
+  };
 
   run_crew(threads, [&] {
-    std::unique_lock lock(mutex);
+    BufferPool& pool = BufferPool::get();
+    struct Buffer {
+      BufferPool& pool;
+      std::vector<char> bytes = pool.take();
+      ~Buffer() { pool.give(std::move(bytes)); }
+    } buffer{pool};
     try {
-      while (!stop) {
-        if (!consuming && turn < next && slots[turn % ring].ready) {
-          consuming = true;
-          const std::size_t first = turn;
-          std::size_t end = first + 1;
-          while (end < next && slots[end % ring].ready) ++end;
-          lock.unlock();
-          bool more = true;
-          for (std::size_t c = first; c < end && more; ++c) {
-            const Slot& s = slots[c % ring];
-            more = consume(c, s.buffer.data(), s.size);
-          }
-          lock.lock();
-          if (!more) {
-            stop = true;
-            half_free.notify_all();
-            return;
-          }
-          for (std::size_t c = first; c < end; ++c) slots[c % ring].ready = false;
-          turn = end;
-          consuming = false;
-          if (waiting > 0 && is_half_free()) half_free.notify_all();
-        } else if (next < chunks && next - turn < ring) {
-          const std::size_t c = next++;
-          Slot& s = slots[c % ring];
-          lock.unlock();
-          s.size = produce(c, s.buffer);
-          lock.lock();
-          s.ready = true;
-        } else if (next == chunks) {
-          // All chunks are made or being made; each is consumed by a thread
-          // that finds it ready, at the latest by its maker.
-          return;
-        } else {
-          ++waiting;
-          half_free.wait(lock, is_half_free);
-          --waiting;
+      for (;;) {
+        const std::size_t c = next.fetch_add(1);
+        if (c >= chunks || stop) return;
+        const std::size_t size = produce(c, buffer.bytes);
+        const auto my_turn = [&] { return stop || turn.load(std::memory_order_acquire) == c; };
+        if (!spin_until(my_turn)) {
+          std::unique_lock lock(mutex);
+          Waiter& w = waiters[c % threads];
+          w.asleep = true;
+          w.turn_came.wait(lock, my_turn);
+          w.asleep = false;
         }
+        if (stop) return;
+        if (!consume(c, buffer.bytes.data(), size)) {
+          stop_all();
+          return;
+        }
+        const std::lock_guard lock(mutex);
+        turn.store(c + 1, std::memory_order_release);
+        Waiter& w = waiters[(c + 1) % threads];
+        if (w.asleep) w.turn_came.notify_one();
       }
     } catch (...) {
-      if (!lock.owns_lock()) lock.lock();
-      stop = true;
-      half_free.notify_all();
+      stop_all();
       throw;
     }
   });

@@ -16,10 +16,11 @@ unsigned worker_count();
 // without. The first exception thrown is rethrown here.
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body);
 
-// At most this many threads by default: one of them is busy consuming (the
-// writer of a file) and the others make chunks faster than it consumes
-// them, so more would only compete for memory and cache.
-inline constexpr unsigned kMaxDefaultWorkers = 4;
+// At most this many threads by default: chunks are written one at a time,
+// and while one thread writes, two others making chunks keep ahead of it
+// even where making a chunk takes twice as long as writing it; more would
+// only wait for their turn and compete for memory and cache.
+inline constexpr unsigned kMaxDefaultWorkers = 3;
 
 // The workers of run_in_order() when the caller asks for 0: one per CPU,
 // at most kMaxDefaultWorkers.
@@ -27,12 +28,13 @@ unsigned default_workers();
 
 // Makes chunks 0 ... chunks - 1 on `workers` threads (0: default_workers())
 // and consumes them in chunk order, one at a time. A chunk is made with
-// produce(chunk, buffer), which fills the front of the buffer (kept from
-// chunk to chunk, at most two per thread) and returns the bytes it filled,
-// and consumed with consume(chunk, data, size). Threads that cannot be
-// started are done without. When consume returns false, no further chunk is
-// consumed and false is returned; an exception from either side stops the
-// run the same way and is rethrown here.
+// produce(chunk, buffer), which fills the front of the buffer (one per
+// thread, kept from chunk to chunk) and returns the bytes it filled, and
+// consumed with consume(chunk, data, size) by the thread that made it, while
+// the bytes are still in its cache. Threads that cannot be started are done
+// without. When consume returns false, no further chunk is consumed and
+// false is returned; an exception from either side stops the run the same
+// way and is rethrown here.
 bool run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
                   const std::function<bool(std::size_t, const char*, std::size_t)>& consume);
