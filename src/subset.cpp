@@ -48,12 +48,13 @@ template <class T>
 void check_point(const BasicInstanceMatrix<T>& m, const std::vector<bool>& in, int p, bool inside) {
   check_subset(m, in);
   if (p < 0 || p >= m.N) {
-    throw Error("subset of an instance: point " + std::to_string(p) + " is not one of the " + std::to_string(m.N) +
-                " points (0 to " + std::to_string(m.N - 1) + ")");
+    throw Error("subset of an instance: point " + std::to_string(p) + " is not one of the " +
+                std::to_string(m.N) + " points (0 to " + std::to_string(m.N - 1) + ")");
   }
   if (in[static_cast<std::size_t>(p)] != inside) {
-    throw Error("subset of an instance: point " + std::to_string(p) +
-                (inside ? " cannot leave: it is not in the subset" : " cannot enter: it is in the subset already"));
+    throw Error(
+        "subset of an instance: point " + std::to_string(p) +
+        (inside ? " cannot leave: it is not in the subset" : " cannot enter: it is in the subset already"));
   }
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "zolt/error.h"
-#include "zolt/instance_stream.h"
+#include "zolt/instance_fill.h"
 
 namespace {
 
@@ -46,12 +46,9 @@ TEST(Subset, WeightsOfSmallSubsets) {
     std::vector<bool> in;
     double weight;
   } cases[] = {
-      {{false, false, false, false}, 0},
-      {{false, false, true, false}, 0},  // one point, no pair
-      {{true, true, false, false}, 1},
-      {{true, false, true, true}, -2.5 + 0.25 + 8},
-      {{false, true, true, true}, 4 - 0.5 + 8},
-      {{true, true, true, true}, 1 - 2.5 + 0.25 + 4 - 0.5 + 8},
+      {{false, false, false, false}, 0},        {{false, false, true, false}, 0},  // one point, no pair
+      {{true, true, false, false}, 1},          {{true, false, true, true}, -2.5 + 0.25 + 8},
+      {{false, true, true, true}, 4 - 0.5 + 8}, {{true, true, true, true}, 1 - 2.5 + 0.25 + 4 - 0.5 + 8},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(zolt::subset_weight(m, c.in), c.weight);
@@ -80,7 +77,8 @@ TEST(Subset, RunningWeightFollowsTheWeightOfAGeneratedInstance) {
   double running = 0;
   for (int step = 0; step < 2000; ++step) {
     const int p = static_cast<int>(random() % N);
-    running += in[p] ? zolt::subset_weight_change_leaving(m, in, p) : zolt::subset_weight_change_entering(m, in, p);
+    running +=
+        in[p] ? zolt::subset_weight_change_leaving(m, in, p) : zolt::subset_weight_change_entering(m, in, p);
     in[p] = !in[p];
     if (step % 100 == 99) {
       long double twice = 0;
@@ -131,7 +129,10 @@ TEST(Subset, WrongCallsThrowWithTheReason) {
     std::function<void()> run;
     std::string message;
   } cases[] = {
-      {"three flags", [&] { zolt::subset_weight(m, {true, true, false}); },
+      {"three flags",
+       [&] {
+         zolt::subset_weight(m, {true, true, false});
+       },
        "subset of an instance: 3 flags given for 4 points"},
       {"torn matrix", [&] { zolt::subset_weight(torn, in); },
        "subset of an instance: the matrix holds 15 weights, not N * N for N = 4"},

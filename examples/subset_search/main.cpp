@@ -14,7 +14,8 @@
 int main(int argc, char** argv) {
   try {
     const int N = argc > 1 ? std::atoi(argv[1]) : 300;
-    const zolt::InstanceMatrix m = zolt::make_instance({.type = zolt::WeightType::I, .N = N, .seed = 3000u, .tt = 1});
+    const zolt::InstanceMatrix m =
+        zolt::make_instance({.type = zolt::WeightType::I, .N = N, .seed = 3000u, .tt = 1});
     std::vector<bool> in(static_cast<std::size_t>(m.N), false);
     double weight = 0;
     int moves = 0;
@@ -36,8 +37,8 @@ int main(int argc, char** argv) {
     }
     int size = 0;
     for (const bool b : in) size += b;
-    std::printf("%d of %d points after %d moves, weight %.6f (summed afresh: %.6f)\n", size, m.N, moves, weight,
-                zolt::subset_weight(m, in));
+    std::printf("%d of %d points after %d moves, weight %.6f (summed afresh: %.6f)\n", size, m.N, moves,
+                weight, zolt::subset_weight(m, in));
   } catch (const zolt::Error& e) {
     std::fprintf(stderr, "subset_search: %s\n", e.what());
     return 1;

@@ -5,15 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "zolt/export.h"
 #include "zolt/weight.h"
 
 namespace zolt {
 
 // The fixed programs' prefix for this weight type: "QORI" or "QORII".
-std::string_view file_prefix(WeightType type);
+ZOLT_API std::string_view file_prefix(WeightType type);
 
 // prefix, tt, "_", N, extension, e.g. "QORI1_3000.txt".
-std::string instance_file_name(std::string_view prefix, int tt, int N, std::string_view extension = ".txt");
+ZOLT_API std::string instance_file_name(std::string_view prefix, int tt, int N,
+                                        std::string_view extension = ".txt");
 
 // What a text file's name says about its instance.
 struct InstanceFileName {
@@ -26,7 +28,7 @@ struct InstanceFileName {
 // part). Without `prefix`, the prefix ends where the trailing digits of tt
 // begin; a given prefix, which may itself end in digits, must begin the
 // name. Nothing when the name has no such shape.
-std::optional<InstanceFileName> parse_instance_file_name(std::string_view name,
-                                                         std::optional<std::string_view> prefix = {});
+ZOLT_API std::optional<InstanceFileName> parse_instance_file_name(
+    std::string_view name, std::optional<std::string_view> prefix = {});
 
 }  // namespace zolt

@@ -1,6 +1,7 @@
 // A whole instance drawn into a matrix of the caller's.
 #pragma once
 
+#include "zolt/export.h"
 #include "zolt/instance_id.h"
 
 namespace zolt {
@@ -8,6 +9,6 @@ namespace zolt {
 // Fills `matrix` (N * N doubles, row-major) with the instance: the weight of
 // pair i < j at [i][j] and [j][i], 0.0 on the diagonal, bit for bit what a
 // fixed program stores. Uses `workers` threads (0: one per core).
-void fill_instance(const InstanceId& id, double* matrix, unsigned workers = 0);
+ZOLT_API void fill_instance(const InstanceId& id, double* matrix, unsigned workers = 0);
 
 }  // namespace zolt

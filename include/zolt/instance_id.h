@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "zolt/export.h"
 #include "zolt/rng.h"
 #include "zolt/weight.h"
 
@@ -21,6 +22,6 @@ struct InstanceId {
 // The generator standing at the first draw of the instance's pair with
 // file-order index `pair` (by default its first pair), reached in O(log)
 // steps, not by drawing what comes before it.
-Rng instance_generator(const InstanceId& id, std::uint64_t pair = 0);
+ZOLT_API Rng instance_generator(const InstanceId& id, std::uint64_t pair = 0);
 
 }  // namespace zolt

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "zolt/export.h"
 #include "zolt/instance_matrix.h"
 
 namespace zolt {
@@ -18,7 +19,7 @@ inline constexpr std::size_t kMaxLineLength = 64;
 // Where the bytes of an instance come from. Gzip and zstd data are
 // decompressed on the way wherever they come from, told by their first
 // bytes.
-class InstanceSource {
+class ZOLT_API InstanceSource {
  public:
   // A path: a regular file, or a FIFO, a character device or /dev/fd/N read
   // as a stream. Opening never blocks: a FIFO without a writer reads as
@@ -72,16 +73,18 @@ struct ReadOptions {
 // "cannot read <name>: <reason>". Memory is taken only as the data that
 // was actually read justifies: a sparse or endless input cannot make the
 // reader allocate beyond it, and running out is a zolt::Error too.
-void read_instance(const InstanceSource& source, InstanceMatrix& into, const ReadOptions& options = {});
-void read_instance(const InstanceSource& source, InstanceMatrixF32& into, const ReadOptions& options = {});
+ZOLT_API void read_instance(const InstanceSource& source, InstanceMatrix& into,
+                            const ReadOptions& options = {});
+ZOLT_API void read_instance(const InstanceSource& source, InstanceMatrixF32& into,
+                            const ReadOptions& options = {});
 
 // The same, returning a new matrix. On a failure `into` above is left
 // empty (N = 0), its memory kept for the next read.
-InstanceMatrix read_instance_file(const std::string& path, const ReadOptions& options = {});
-InstanceMatrixF32 read_instance_file_f32(const std::string& path, const ReadOptions& options = {});
+ZOLT_API InstanceMatrix read_instance_file(const std::string& path, const ReadOptions& options = {});
+ZOLT_API InstanceMatrixF32 read_instance_file_f32(const std::string& path, const ReadOptions& options = {});
 
 // Text in memory; `name` stands for the source in messages.
-InstanceMatrix read_instance_text(std::string_view text, std::string_view name = "instance",
-                                  const ReadOptions& options = {});
+ZOLT_API InstanceMatrix read_instance_text(std::string_view text, std::string_view name = "instance",
+                                           const ReadOptions& options = {});
 
 }  // namespace zolt

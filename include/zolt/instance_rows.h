@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "zolt/export.h"
 #include "zolt/instance_id.h"
 
 namespace zolt {
@@ -16,6 +17,6 @@ using RowSink = std::function<void(const double* rows, int first_row, int count)
 // each weight bit for bit as a fixed program stores it, in blocks of a few
 // MiB on `workers` threads (0: one per core, at most 8) and hands them to
 // `sink` in order, one call at a time.
-void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink);
+ZOLT_API void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink);
 
 }  // namespace zolt

@@ -2,6 +2,7 @@
 // without a matrix, made in parallel.
 #pragma once
 
+#include "zolt/export.h"
 #include "zolt/instance_id.h"
 #include "zolt/text_sink.h"
 
@@ -10,6 +11,6 @@ namespace zolt {
 // Makes the text of the instance, exactly the bytes of its file, on
 // `workers` threads (0: one per core, at most 8) and hands it to `sink`
 // chunk by chunk. Returns false when the sink stopped it, else true.
-bool stream_instance_text(const InstanceId& id, unsigned workers, const TextSink& sink);
+ZOLT_API bool stream_instance_text(const InstanceId& id, unsigned workers, const TextSink& sink);
 
 }  // namespace zolt

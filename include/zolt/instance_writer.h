@@ -3,6 +3,7 @@
 // text, a blank, and CR LF.
 #pragma once
 
+#include "zolt/export.h"
 #include "zolt/text_sink.h"
 
 namespace zolt {
@@ -11,6 +12,6 @@ namespace zolt {
 // N doubles; the lower triangle and the diagonal are not read) and hands it
 // to `sink` in order. The lines are made on up to 8 threads. Returns false
 // when the sink stopped it, else true.
-bool write_instance(int N, const double* const* D, const TextSink& sink);
+ZOLT_API bool write_instance(int N, const double* const* D, const TextSink& sink);
 
 }  // namespace zolt

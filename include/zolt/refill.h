@@ -2,6 +2,7 @@
 // weight matrix D of N rows of N doubles.
 #pragma once
 
+#include "zolt/export.h"
 #include "zolt/rng.h"
 #include "zolt/weight.h"
 
@@ -12,6 +13,6 @@ namespace zolt {
 // is not touched. Advances `rng` by exactly N(N - 1) draws. Uses `workers`
 // threads (0: one per core), each starting at its own share of the one
 // sequence, so the result is that of drawing one pair after the other.
-void refill(WeightType type, int N, double* const* D, Rng& rng, unsigned workers = 0);
+ZOLT_API void refill(WeightType type, int N, double* const* D, Rng& rng, unsigned workers = 0);
 
 }  // namespace zolt

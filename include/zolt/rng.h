@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "zolt/export.h"
+
 namespace zolt {
 
-class Rng {
+class ZOLT_API Rng {
  public:
   static constexpr int kMax = 0x7FFF;
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "zolt/export.h"
 #include "zolt/instance_id.h"
 #include "zolt/instance_reader.h"
 
@@ -24,7 +25,8 @@ struct VerifyResult {
 // gzip and zstd data decompressed) with the text of instance `id`, made
 // on `threads` threads (0: one per CPU, at most 8). Throws zolt::Error when
 // the source cannot be read or `id` names no instance.
-VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id, unsigned threads = 0);
-VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned threads = 0);
+ZOLT_API VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id,
+                                      unsigned threads = 0);
+ZOLT_API VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned threads = 0);
 
 }  // namespace zolt

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <string_view>
 
+#include "zolt/export.h"
 #include "zolt/rng.h"
 
 namespace zolt {
@@ -17,7 +18,7 @@ static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
 enum class WeightType { I, II };
 
 // "I" or "II".
-std::string_view type_name(WeightType type);
+ZOLT_API std::string_view type_name(WeightType type);
 
 // The magnitude draw is reduced modulo this count to the index k.
 inline constexpr int kMagnitudeCount = 30000;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "zolt/export.h"
+
 namespace zolt {
 
 // The value is first taken to 17 correctly rounded significant digits, every
@@ -12,6 +14,6 @@ namespace zolt {
 // the sign bit set, so negative zero and small negative values give "-0.00".
 // The text is right-aligned in five characters and never cut. Infinities and
 // NaN give "inf", "-inf", "nan".
-std::string weight_text(double w);
+ZOLT_API std::string weight_text(double w);
 
 }  // namespace zolt
