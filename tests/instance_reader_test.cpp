@@ -360,7 +360,8 @@ TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
 
 // Unused under the sanitizers, which need more address space than a limit
 // leaves them.
-[[maybe_unused]] std::string in_child_with_address_space(rlim_t bytes, const std::function<std::string()>& body) {
+[[maybe_unused]] std::string in_child_with_address_space(rlim_t bytes,
+                                                         const std::function<std::string()>& body) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   const pid_t pid = ::fork();
