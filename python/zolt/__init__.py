@@ -264,11 +264,8 @@ def generate(
     # which is written whole or not at all.
     for tt in numbers:
         _core.generate(t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), not progress, threads)
-    paths = []
-    for tt in numbers:
-        name = _core.instance_file_name(name_prefix, tt, n)
-        paths.append(os.path.join(where, name[: -len(".txt")] + ".npy" if npy else name))
-    return paths
+    extension = ".npy" if npy else ".txt"
+    return [os.path.join(where, _core.instance_file_name(name_prefix, tt, n, extension)) for tt in numbers]
 
 
 def builds() -> list:
