@@ -88,3 +88,26 @@ def test_text_mode_files_and_other_objects_are_refused(instance_file):
         zolt.read(f)
     with pytest.raises(TypeError):
         zolt.read(42)
+
+
+def test_arrays_outlive_the_module(instance_file):
+    import subprocess
+    import sys
+
+    script = f"""
+import gc, sys
+import numpy as np
+import zolt
+read, made = zolt.read({str(instance_file)!r}), zolt.instance("II", {POINTS}, 2, seed=77)
+expected = float(zolt.weight_text(made[3, 4]))
+for name in [m for m in sys.modules if m == "zolt" or m.startswith("zolt.")]:
+    del sys.modules[name]
+del zolt
+gc.collect()
+assert read[3, 4] == expected and read.shape == made.shape == ({POINTS}, {POINTS})
+del read, made  # the reader's buffer is freed by the capsule, here
+gc.collect()
+print("ok")
+"""
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert run.returncode == 0 and run.stdout == "ok\n", run.stderr
