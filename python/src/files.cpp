@@ -18,35 +18,45 @@ namespace zolt::python {
 namespace {
 
 // The matrix as an N x N array that keeps the reader's buffer alive, with no
-// copy: the capsule owns the InstanceMatrix and frees it with the last view.
-py::array owning_array(InstanceMatrix&& read) {
-  auto held = std::make_unique<InstanceMatrix>(std::move(read));
+// copy: the capsule owns the matrix and frees it with the last view.
+template <class T>
+py::array owning_array(BasicInstanceMatrix<T>&& read) {
+  auto held = std::make_unique<BasicInstanceMatrix<T>>(std::move(read));
   const auto N = static_cast<py::ssize_t>(held->N);
-  double* data = held->weights.data();
-  py::capsule owner(held.get(), [](void* p) { delete static_cast<InstanceMatrix*>(p); });
+  T* data = held->weights.data();
+  py::capsule owner(held.get(), [](void* p) { delete static_cast<BasicInstanceMatrix<T>*>(p); });
   held.release();
-  return py::array_t<double>({N, N}, data, owner);
+  return py::array_t<T>({N, N}, data, owner);
 }
 
-py::array read_file(const std::string& path) {
-  InstanceMatrix m;
+template <class T>
+py::array read_as(const InstanceSource& source, const ReadOptions& options) {
+  BasicInstanceMatrix<T> m;
   {
     const py::gil_scoped_release unlocked;
-    m = read_instance_file(path);
+    read_instance(source, m, options);
   }
   return owning_array(std::move(m));
 }
 
-py::array read_text(const py::buffer& data, const std::string& name) {
+py::array read(const InstanceSource& source, int copy, int points, bool float32, unsigned threads) {
+  ReadOptions options;
+  options.copy = copy;
+  options.points = points;
+  options.threads = threads;
+  return float32 ? read_as<float>(source, options) : read_as<double>(source, options);
+}
+
+py::array read_file(std::string path, int copy, int points, bool float32, unsigned threads) {
+  return read(InstanceSource::file(std::move(path)), copy, points, float32, threads);
+}
+
+py::array read_text(const py::buffer& data, std::string name, int copy, int points, bool float32,
+                    unsigned threads) {
   const py::buffer_info info = data.request();
   if (info.ndim != 1 || info.itemsize != 1) throw Error("the text must be a buffer of bytes");
   const std::string_view text(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size));
-  InstanceMatrix m;
-  {
-    const py::gil_scoped_release unlocked;
-    m = read_instance_text(text, name);
-  }
-  return owning_array(std::move(m));
+  return read(InstanceSource::text(text, std::move(name)), copy, points, float32, threads);
 }
 
 void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
@@ -69,8 +79,10 @@ void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int>
 }  // namespace
 
 void bind_files(py::module_& m) {
-  m.def("read_file", &read_file, py::arg("path"), "The instance file at `path` as an N x N float64 array.");
-  m.def("read_text", &read_text, py::arg("data"), py::arg("name"),
+  m.def("read_file", &read_file, py::arg("path"), py::arg("copy"), py::arg("points"), py::arg("float32"),
+        py::arg("threads"), "The instance file at `path` as an N x N array (points 0: from the file).");
+  m.def("read_text", &read_text, py::arg("data"), py::arg("name"), py::arg("copy"), py::arg("points"),
+        py::arg("float32"), py::arg("threads"),
         "The instance text in `data` (bytes); `name` stands for the file in messages.");
   m.def("generate", &generate, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instances"),
         py::arg("folder"), py::arg("prefix"), py::arg("replace"), py::arg("npy"), py::arg("quiet"),

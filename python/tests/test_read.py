@@ -1,7 +1,10 @@
 """zolt.read: instance files back into arrays that own their memory."""
 
 import gc
+import gzip
 import io
+import os
+import threading
 
 import numpy as np
 import pytest
@@ -39,6 +42,63 @@ def test_read_takes_paths_and_binary_files_alike(instance_file, tmp_path):
     data = open(instance_file, "rb").read()
     assert np.array_equal(zolt.read(io.BytesIO(data)), expected)
     assert np.array_equal(zolt.read(instance_file.encode()), expected)
+
+
+def test_compressed_files_fifos_and_one_thread_read_alike(instance_file, tmp_path):
+    expected = zolt.read(instance_file)
+    data = open(instance_file, "rb").read()
+    packed = tmp_path / "QORII2_1000.txt.gz"
+    packed.write_bytes(gzip.compress(data, compresslevel=1))
+    assert np.array_equal(zolt.read(packed), expected)
+    assert np.array_equal(zolt.read(io.BytesIO(packed.read_bytes())), expected)
+    fifo = tmp_path / "fifo"
+    os.mkfifo(fifo)
+    # The writer is connected before the reader opens (a FIFO without one
+    # reads as empty), and a reader that reads nothing is held open
+    # throughout, so that no write can find the FIFO without a reader.
+    held = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    out = os.open(fifo, os.O_WRONLY)
+
+    def write():
+        with os.fdopen(out, "wb") as f:
+            f.write(data)
+
+    writer = threading.Thread(target=write)
+    writer.start()
+    try:
+        assert np.array_equal(zolt.read(fifo), expected)
+    finally:
+        writer.join(timeout=60)
+        os.close(held)
+    assert np.array_equal(zolt.read(instance_file, jobs=1), expected)
+
+
+def test_copies_of_an_appended_file(tmp_path):
+    path = zolt.generate("I", 60, 3, seed=5, folder=tmp_path)[0]
+    zolt.generate("I", 60, 3, seed=5, folder=tmp_path)
+    first = zolt.read(path)
+    assert np.array_equal(zolt.read(path, copy=2), first)
+    assert np.array_equal(first, cents(zolt.instance("I", 60, 3, seed=5)))
+    with pytest.raises(zolt.Error, match="cop"):
+        zolt.read(path, copy=3)
+
+
+def test_points_tell_an_empty_file_and_must_match_otherwise(tmp_path):
+    (one,) = zolt.generate("II", 1, 1, seed=2, folder=tmp_path)
+    assert zolt.read(one, points=1).tolist() == [[0.0]]
+    with pytest.raises(zolt.Error):
+        zolt.read(one)
+    (small,) = zolt.generate("II", 6, 1, seed=2, folder=tmp_path)
+    assert zolt.read(small, points=6).shape == (6, 6)
+    with pytest.raises(zolt.Error):
+        zolt.read(small, points=7)
+
+
+def test_float32_is_each_text_rounded_to_the_nearest_float(instance_file):
+    got = zolt.read(instance_file, dtype=np.float32)
+    # No two-decimal text lies near a float's halfway point, so rounding the
+    # nearest double again gives the nearest float.
+    assert got.dtype == np.float32 and np.array_equal(got, zolt.read(instance_file).astype(np.float32))
 
 
 def test_array_outlives_everything_that_made_it(instance_file):

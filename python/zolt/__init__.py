@@ -184,19 +184,36 @@ def pairs(
     return i, j, w
 
 
-def read(path_or_file: Union[PathLike, Any]) -> np.ndarray:
-    """An instance file read back as its N x N float64 matrix.
+def read(
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: int = 1,
+    points: Optional[int] = None,
+    dtype: Any = np.float64,
+    jobs: Optional[int] = None,
+) -> np.ndarray:
+    """An instance file read back as its N x N matrix.
 
-    Takes a path or a binary file object (anything with ``read()`` giving
-    bytes). N comes from the file; each weight is the double nearest to its
-    two-decimal text, the diagonal 0.0. The reader is strict: a file that is
-    not an instance in the project's format (CR LF or LF line ends) raises
-    :class:`zolt.Error` naming the line, such as "QORI1_3000.txt: line 7:
-    ...". The array owns the reader's memory; the file is read with the GIL
-    released.
+    Takes a path (a regular file, or a FIFO or device such as /dev/stdin,
+    read as a stream) or a binary file object (anything with ``read()``
+    giving bytes, read to its end first). Gzip and zstd data are
+    decompressed on the way. N comes from the file; ``points`` gives it for a
+    file that cannot tell it (an instance of one point is empty) and must
+    match otherwise. A file that several runs appended to holds several
+    copies: ``copy`` chooses one, from 1. Each weight is the double (with
+    ``dtype=numpy.float32``, the float) nearest to its two-decimal text; the
+    diagonal is 0. The reader is strict: anything that is not an instance in
+    the project's format (CR LF or LF line ends) raises :class:`zolt.Error`
+    naming the line, such as "QORI1_3000.txt: line 7: ...". The array owns
+    the reader's memory; the file is read with the GIL released, on ``jobs``
+    threads (None: one per CPU) where it is a regular uncompressed file.
     """
+    c = _integer(copy, "copy", 1, _MAX_INT)
+    n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
+    single = _weight_dtype(dtype) == np.dtype(np.float32)
+    threads = _jobs(jobs)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
-        return _core.read_file(_text_path(path_or_file, "the path"))
+        return _core.read_file(_text_path(path_or_file, "the path"), c, n, single, threads)
     reader = getattr(path_or_file, "read", None)
     if reader is None:
         raise TypeError(f"read() takes a path or a binary file, not {builtins.type(path_or_file).__name__}")
@@ -204,7 +221,7 @@ def read(path_or_file: Union[PathLike, Any]) -> np.ndarray:
     if isinstance(data, str):
         raise TypeError("read() takes a file opened in binary mode ('rb')")
     name = getattr(path_or_file, "name", None)
-    return _core.read_text(data, str(name) if name is not None else "<stream>")
+    return _core.read_text(data, str(name) if name is not None else "<stream>", c, n, single, threads)
 
 
 def _instance_numbers(instances: Any) -> list:
