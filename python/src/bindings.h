@@ -14,8 +14,10 @@ namespace zolt::python {
 
 void bind_errors(pybind11::module_& m);
 void bind_builds(pybind11::module_& m);
-void bind_instances(pybind11::module_& m);
-void bind_files(pybind11::module_& m);
+void bind_instance(pybind11::module_& m);
+void bind_read(pybind11::module_& m);
+void bind_generate(pybind11::module_& m);
+void bind_verify(pybind11::module_& m);
 
 // "I" or "II"; anything else is a zolt::Error.
 WeightType weight_type(std::string_view name);

@@ -17,6 +17,8 @@ PYBIND11_MODULE(_core, m) {
   m.attr("__version__") = ZOLT_VERSION_STRING;
   zolt::python::bind_errors(m);
   zolt::python::bind_builds(m);
-  zolt::python::bind_instances(m);
-  zolt::python::bind_files(m);
+  zolt::python::bind_instance(m);
+  zolt::python::bind_read(m);
+  zolt::python::bind_generate(m);
+  zolt::python::bind_verify(m);
 }

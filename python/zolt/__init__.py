@@ -17,6 +17,7 @@ OSError subclass of its cause (FileNotFoundError, PermissionError, ...).
 from __future__ import annotations
 
 import builtins
+import dataclasses
 import operator
 import os
 from typing import Any, Iterable, NamedTuple, Optional, Tuple, Union
@@ -32,11 +33,13 @@ Error.__module__ = __name__
 __all__ = [
     "Build",
     "Error",
+    "Verdict",
     "builds",
     "generate",
     "instance",
     "pairs",
     "read",
+    "verify",
     "weight_text",
 ]
 
@@ -45,6 +48,25 @@ PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 _MAX_INT = 2**31 - 1
 _MAX_SEED = 2**32 - 1
 _MAX_JOBS = 1024
+
+
+@dataclasses.dataclass(frozen=True)
+class Verdict:
+    """What :func:`verify` found: ``ok`` when the file holds one or more whole
+    copies of the instance and nothing else, ``copies`` the whole copies
+    before the first departure, and ``message`` the verdict in one line, as
+    ``zolt verify`` prints it ("ok (2 copies)", "line 5: expected ..."). True
+    in a condition exactly when ok."""
+
+    ok: bool
+    copies: int
+    message: str
+
+    def __bool__(self) -> bool:
+        return self.ok
+
+    def __str__(self) -> str:
+        return self.message
 
 
 class Build(NamedTuple):
@@ -106,6 +128,17 @@ def _text_path(path: PathLike, name: str) -> str:
     if "\0" in text:
         raise Error(f"{name} must not contain a NUL character")
     return text
+
+
+def _read_all(source: Any, caller: str) -> Tuple[bytes, str]:
+    reader = getattr(source, "read", None)
+    if reader is None:
+        raise TypeError(f"{caller}() takes a path or a binary file, not {builtins.type(source).__name__}")
+    data = reader()
+    if isinstance(data, str):
+        raise TypeError(f"{caller}() takes a file opened in binary mode ('rb')")
+    name = getattr(source, "name", None)
+    return data, (os.fsdecode(name) if isinstance(name, (str, bytes)) else "<stream>")
 
 
 def _instance_args(type: Any, points: Any, instance: Any, seed: Any) -> Tuple[str, int, int, int]:
@@ -214,14 +247,8 @@ def read(
     threads = _jobs(jobs)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
         return _core.read_file(_text_path(path_or_file, "the path"), c, n, single, threads)
-    reader = getattr(path_or_file, "read", None)
-    if reader is None:
-        raise TypeError(f"read() takes a path or a binary file, not {builtins.type(path_or_file).__name__}")
-    data = reader()
-    if isinstance(data, str):
-        raise TypeError("read() takes a file opened in binary mode ('rb')")
-    name = getattr(path_or_file, "name", None)
-    return _core.read_text(data, str(name) if name is not None else "<stream>", c, n, single, threads)
+    data, name = _read_all(path_or_file, "read")
+    return _core.read_text(data, name, c, n, single, threads)
 
 
 def _instance_numbers(instances: Any) -> list:
@@ -283,6 +310,41 @@ def generate(
         _core.generate(t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), not progress, threads)
     extension = ".npy" if npy else ".txt"
     return [os.path.join(where, _core.instance_file_name(name_prefix, tt, n, extension)) for tt in numbers]
+
+
+def verify(
+    path_or_file: Union[PathLike, Any],
+    *,
+    type: Optional[str] = None,
+    points: Optional[int] = None,
+    instance: Optional[int] = None,
+    seed: Optional[int] = None,
+    prefix: Optional[str] = None,
+    jobs: Optional[int] = None,
+) -> Verdict:
+    """Checks a file, byte for byte, against the instance it should hold.
+
+    The instance comes from the file's name, such as QORI7_3000.txt (also
+    with .gz or .zst after it), with the fixed build's seed; ``type``,
+    ``points``, ``instance``, ``seed`` and ``prefix`` override or complete
+    what the name tells, as the options of ``zolt verify`` do. Takes a path
+    or a binary file object (read to its end first; named by its ``name``).
+    Returns a :class:`Verdict`; a file that departs from the instance is a
+    verdict, not an error. Raises :class:`zolt.Error` when the instance
+    cannot be told, and OSError when the file cannot be read.
+    """
+    t = None if type is None else _weight_type(type)
+    n = None if points is None else _integer(points, "points", 1, _MAX_INT)
+    tt = None if instance is None else _integer(instance, "instance", 1, _MAX_INT)
+    s = None if seed is None else _integer(seed, "seed", 0, _MAX_SEED)
+    p = None if prefix is None else _text_path(prefix, "the prefix")
+    threads = _jobs(jobs)
+    if isinstance(path_or_file, (str, bytes, os.PathLike)):
+        result = _core.verify_path(_text_path(path_or_file, "the path"), t, n, tt, s, p, threads)
+    else:
+        data, name = _read_all(path_or_file, "verify")
+        result = _core.verify_text(data, name, t, n, tt, s, p, threads)
+    return Verdict(*result)
 
 
 def builds() -> list:

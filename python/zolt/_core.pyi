@@ -32,4 +32,23 @@ def generate(
     quiet: bool,
     jobs: int,
 ) -> None: ...
+def verify_path(
+    path: str,
+    type: Optional[str],
+    points: Optional[int],
+    instance: Optional[int],
+    seed: Optional[int],
+    prefix: Optional[str],
+    threads: int,
+) -> Tuple[bool, int, str]: ...
+def verify_text(
+    data: bytes,
+    name: str,
+    type: Optional[str],
+    points: Optional[int],
+    instance: Optional[int],
+    seed: Optional[int],
+    prefix: Optional[str],
+    threads: int,
+) -> Tuple[bool, int, str]: ...
 def parse_instances(text: str) -> Optional[List[int]]: ...

@@ -105,7 +105,7 @@ void fill_pairs(std::string_view type, int N, std::uint32_t seed, int tt, py::ar
 
 }  // namespace
 
-void bind_instances(py::module_& m) {
+void bind_instance(py::module_& m) {
   m.def("fill", &fill, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instance"),
         py::arg("out"), py::arg("jobs"),
         "Fills out (N x N, float64 or float32, C order) with the instance on `jobs` threads (0: all).");

@@ -1,13 +1,12 @@
-// Instance files from Python: reading them into arrays that own the
-// reader's memory, and writing them as the zolt command does.
+// zolt.read: instance files into arrays that own the reader's memory.
 #include <pybind11/numpy.h>
-#include <pybind11/stl.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "bindings.h"
-#include "generate.h"
-#include "instance_set.h"
 #include "zolt/error.h"
 #include "zolt/instance_reader.h"
 
@@ -59,36 +58,14 @@ py::array read_text(const py::buffer& data, std::string name, int copy, int poin
   return read(InstanceSource::text(text, std::move(name)), copy, points, float32, threads);
 }
 
-void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
-              std::string folder, std::string prefix, bool replace, bool npy, bool quiet, unsigned jobs) {
-  tool::GenerateOptions o;
-  o.type = weight_type(type);
-  o.N = N;
-  o.seed = seed;
-  o.instances = std::move(instances);
-  o.folder = std::move(folder);
-  o.prefix = std::move(prefix);
-  o.replace = replace;
-  o.npy = npy;
-  o.quiet = quiet;
-  o.jobs = jobs;
-  const py::gil_scoped_release unlocked;
-  tool::generate(o);
-}
-
 }  // namespace
 
-void bind_files(py::module_& m) {
+void bind_read(py::module_& m) {
   m.def("read_file", &read_file, py::arg("path"), py::arg("copy"), py::arg("points"), py::arg("float32"),
         py::arg("threads"), "The instance file at `path` as an N x N array (points 0: from the file).");
   m.def("read_text", &read_text, py::arg("data"), py::arg("name"), py::arg("copy"), py::arg("points"),
         py::arg("float32"), py::arg("threads"),
         "The instance text in `data` (bytes); `name` stands for the file in messages.");
-  m.def("generate", &generate, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instances"),
-        py::arg("folder"), py::arg("prefix"), py::arg("replace"), py::arg("npy"), py::arg("quiet"),
-        py::arg("jobs"), "Writes instance files as `zolt generate` does.");
-  m.def("parse_instances", &tool::parse_instance_set, py::arg("text"),
-        "The instance numbers of '7', '1-10' or '1,3,5-7', or None.");
 }
 
 }  // namespace zolt::python

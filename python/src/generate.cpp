@@ -1,0 +1,46 @@
+// zolt.generate: instance files written as the zolt command writes them.
+#include "generate.h"
+
+#include <pybind11/stl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings.h"
+#include "instance_set.h"
+
+namespace py = pybind11;
+
+namespace zolt::python {
+
+namespace {
+
+void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
+              std::string folder, std::string prefix, bool replace, bool npy, bool quiet, unsigned jobs) {
+  tool::GenerateOptions o;
+  o.type = weight_type(type);
+  o.N = N;
+  o.seed = seed;
+  o.instances = std::move(instances);
+  o.folder = std::move(folder);
+  o.prefix = std::move(prefix);
+  o.replace = replace;
+  o.npy = npy;
+  o.quiet = quiet;
+  o.jobs = jobs;
+  const py::gil_scoped_release unlocked;
+  tool::generate(o);
+}
+
+}  // namespace
+
+void bind_generate(py::module_& m) {
+  m.def("generate", &generate, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instances"),
+        py::arg("folder"), py::arg("prefix"), py::arg("replace"), py::arg("npy"), py::arg("quiet"),
+        py::arg("jobs"), "Writes instance files as `zolt generate` does.");
+  m.def("parse_instances", &tool::parse_instance_set, py::arg("text"),
+        "The instance numbers of '7', '1-10' or '1,3,5-7', or None.");
+}
+
+}  // namespace zolt::python
