@@ -16,12 +16,26 @@ namespace {
 using zolt::InstanceId;
 using zolt::WeightType;
 
-// Sizes around the chunks of text: one pair, a row or less, one chunk, and
-// 363 points, the fewest whose pairs (65,703) run past the first chunk of
-// 65,536, in the middle of row 246; then several chunks.
+// The fewest points whose pairs run past the first chunk of text, so that a
+// small instance already has a chunk that starts in the middle of a row.
+constexpr int fewest_points_past_one_chunk() {
+  int N = 2;
+  while (zolt::pair_count(N) <= zolt::detail::kChunkPairs) ++N;
+  return N;
+}
+constexpr int kTwoChunks = fewest_points_past_one_chunk();
+static_assert(zolt::detail::chunk_count(zolt::pair_count(kTwoChunks)) == 2);
+static_assert(zolt::detail::chunk_count(zolt::pair_count(1200)) > 8);
+
+// Sizes around the chunks of text: one pair, a row or less, one chunk, just
+// past one chunk, and many chunks.
 const InstanceId kCases[] = {
-    {WeightType::I, 1, 5, 1},       {WeightType::II, 2, 0, 3},     {WeightType::I, 3, 4294967295u, 2},
-    {WeightType::II, 180, 1000, 4}, {WeightType::I, 363, 3000, 1}, {WeightType::II, 363, 10000, 2},
+    {WeightType::I, 1, 5, 1},
+    {WeightType::II, 2, 0, 3},
+    {WeightType::I, 3, 4294967295u, 2},
+    {WeightType::II, 180, 1000, 4},
+    {WeightType::I, kTwoChunks, 3000, 1},
+    {WeightType::II, kTwoChunks, 10000, 2},
     {WeightType::I, 1200, 7, 3},
 };
 
@@ -29,7 +43,6 @@ const InstanceId kCases[] = {
 // the other from the start of the run, for instances anywhere in the run,
 // handed over chunk after chunk in order.
 TEST(InstanceText, EqualsTheTextOfThePlainMatrix) {
-  static_assert(zolt::detail::kChunkPairs < 363 * 362 / 2);
   for (const InstanceId& id : kCases) {
     const std::string expected = zolt::test::written_text(zolt::test::plain_instance(id));
     for (const unsigned workers : {1u, 3u}) {
@@ -54,7 +67,6 @@ TEST(InstanceText, EqualsTheTextOfThePlainMatrix) {
 // stopped; an exception from the sink stops it too and reaches the caller.
 TEST(InstanceText, SinkStopsTheStream) {
   const InstanceId id{WeightType::I, 1200, 7, 1};
-  ASSERT_GT(zolt::detail::chunk_count(zolt::pair_count(id.N)), 5u);
   for (const unsigned workers : {1u, 4u}) {
     int calls = 0;
     EXPECT_FALSE(zolt::stream_instance_text(

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pair_index.h"
 #include "support/instances.h"
 #include "support/matrix.h"
 #include "support/reference_text.h"
@@ -57,6 +58,7 @@ TEST(InstanceWriter, EqualsAPlainWriter) {
 // The sink sees the chunks in order and can stop the writer.
 TEST(InstanceWriter, SinkGetsChunksInOrderAndCanStop) {
   const int N = 1000;
+  ASSERT_GT(zolt::detail::chunk_count(zolt::pair_count(N)), 4u);
   Matrix m(N);
   zolt::Rng rng(1);
   zolt::refill(zolt::WeightType::I, N, m.rows.data(), rng);
