@@ -51,6 +51,14 @@ TEST(ZoltGenerate, SameBytesAsTheFixedProgram) {
   for (const std::string& name : files_in(fixed.path())) {
     EXPECT_EQ(first_difference(read_file(ours / name), read_file(fixed / name)), "") << name;
   }
+  // zolt builds tells the size of every file the program wrote.
+  const Outcome builds = zolt_in(ours.path(), {"builds", "--json"});
+  ASSERT_EQ(builds.exit_code, 0) << builds.err;
+  for (const std::string& name : files_in(fixed.path())) {
+    const std::string entry =
+        "\"name\": \"" + name + "\", \"bytes\": " + std::to_string(fs::file_size(fixed / name)) + "}";
+    EXPECT_NE(builds.out.find(entry), std::string::npos) << entry;
+  }
 }
 
 TEST(ZoltGenerate, EqualsThePlainPathForOtherParameters) {
