@@ -235,6 +235,21 @@ TEST_F(FileSizeLimit, FailedUndoIsReported) {
   }
 }
 
+// The old size is known only from an fstat that worked: when it fails, the
+// file is left exactly as it was, never cut to nothing.
+TEST(AppendFile, FstatThatFailsLeavesTheFileAsItWas) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  write_file(path, "kept\r\n");
+  std::string failure;
+  {
+    const zolt::test::FailingCalls failing(EIO, zolt::test::FailingCalls::fstat);
+    failure = error_of([&] { zolt::AppendFile file(path.string()); });
+  }
+  EXPECT_EQ(failure, "cannot open " + path.string() + ": Input/output error");
+  EXPECT_EQ(read_file(path), "kept\r\n");
+}
+
 TEST(AppendFile, AbandonTellsAFailedUndoWithTheFailureBeingHandled) {
   TempDir dir;
   const fs::path path = dir / "a.txt";

@@ -266,14 +266,20 @@ TEST(ZoltGenerate, NoThreadCanStart) {
   EXPECT_TRUE(files_in(dir.path()).empty());
 }
 
+// Appending or replacing, the message names the user's file, never a
+// temporary one, and the file stays as it was.
 TEST(ZoltGenerate, WriteFailureLeavesTheFileAsItWas) {
-  TempDir dir;
-  write_file(dir / "QORI2_3000.txt", "kept\r\n");
-  const Outcome o =
-      zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3000", "-i", "2"}, {{RLIMIT_FSIZE, 10 << 20}});
-  EXPECT_EQ(o.exit_code, 1);
-  EXPECT_EQ(o.err, "zolt: cannot write ./QORI2_3000.txt: File too large\n");
-  EXPECT_EQ(read_file(dir / "QORI2_3000.txt"), "kept\r\n");
+  for (const bool replace : {false, true}) {
+    TempDir dir;
+    write_file(dir / "QORI2_3000.txt", "kept\r\n");
+    std::vector<std::string> args{"generate", "-t", "I", "-n", "3000", "-i", "2"};
+    if (replace) args.push_back("--replace");
+    const Outcome o = zolt_in(dir.path(), args, {{RLIMIT_FSIZE, 10 << 20}});
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_EQ(o.err, "zolt: cannot write ./QORI2_3000.txt: File too large\n");
+    EXPECT_EQ(read_file(dir / "QORI2_3000.txt"), "kept\r\n");
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI2_3000.txt"});
+  }
 }
 
 TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {

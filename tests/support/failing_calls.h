@@ -1,13 +1,14 @@
 // Makes chosen system calls of this test process fail, to reach the paths
 // that only a failing file system takes: while a FailingCalls object lives,
-// ftruncate() and unlink() fail with its error.
+// the chosen calls fail with its error.
 #pragma once
 
 namespace zolt::test {
 
 class FailingCalls {
  public:
-  explicit FailingCalls(int err);
+  enum Calls { undo = 1, fstat = 2 };  // undo: ftruncate() and unlink()
+  explicit FailingCalls(int err, int calls = undo);
   ~FailingCalls();
   FailingCalls(const FailingCalls&) = delete;
   FailingCalls& operator=(const FailingCalls&) = delete;
