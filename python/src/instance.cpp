@@ -41,7 +41,10 @@ T* square_matrix(py::array& out, int N) {
       (out.flags() & py::array::c_style) == 0) {
     throw Error("the matrix must be a writable C-contiguous N x N array");
   }
-  return static_cast<T*>(out.mutable_data());
+  void* data = out.mutable_data();
+  // A view at an odd offset into a byte buffer would make every store misaligned.
+  if (reinterpret_cast<std::uintptr_t>(data) % alignof(T) != 0) throw Error("the matrix must be aligned");
+  return static_cast<T*>(data);
 }
 
 void fill(std::string_view type, int N, std::uint32_t seed, int tt, py::array out, unsigned jobs) {

@@ -6,6 +6,8 @@ import pytest
 import zolt
 
 BIG = 2**31 - 1  # a matrix of this size could not even be allocated
+READ_ONLY = np.zeros((2, 2))
+READ_ONLY.flags.writeable = False
 
 WRONG_CALLS = [
     # (call, exception, words of the message)
@@ -24,7 +26,9 @@ WRONG_CALLS = [
     (lambda: zolt.instance("I", BIG, seed=1, dtype=np.int32), zolt.Error, "dtype must be float64 or float32"),
     (lambda: zolt.instance("I", BIG, seed=1, dtype="no such type"), TypeError, "dtype"),
     (lambda: zolt.instance("I", BIG, seed=1, jobs=0), zolt.Error, "jobs must be 1 to"),
-    (lambda: zolt.instance("I", 4, seed=1, out=np.empty((4, 5))), zolt.Error, "out must be a writable C-contiguous 4 x 4"),
+    (lambda: zolt.instance("I", 4, seed=1, out=np.empty((4, 5))), zolt.Error, "C-contiguous 4 x 4 array"),
+    (lambda: zolt.instance("I", 2, seed=1, out=np.frombuffer(bytearray(33), offset=1).reshape(2, 2)), zolt.Error, "aligned"),
+    (lambda: zolt.instance("I", 2, seed=1, out=READ_ONLY), zolt.Error, "writable"),
     (lambda: zolt.instance("I", 4, seed=1, out=np.empty((4, 4)).T), zolt.Error, "C-contiguous"),
     (lambda: zolt.instance("I", 4, seed=1, out=np.empty((4, 4), dtype=np.int64)), zolt.Error, "dtype must be"),
     (lambda: zolt.instance("I", 4, seed=1, out=[[0.0] * 4] * 4), TypeError, "out must be a numpy.ndarray"),

@@ -178,8 +178,8 @@ def instance(
         out = np.empty((n, n), dtype=_weight_dtype(dtype))
     elif not isinstance(out, np.ndarray):
         raise TypeError(f"out must be a numpy.ndarray, not {builtins.type(out).__name__}")
-    elif out.shape != (n, n) or not out.flags.c_contiguous or not out.flags.writeable:
-        raise Error(f"out must be a writable C-contiguous {n} x {n} array, not {out.shape}")
+    elif out.shape != (n, n) or not (out.flags.c_contiguous and out.flags.writeable and out.flags.aligned):
+        raise Error(f"out must be a writable, aligned, C-contiguous {n} x {n} array")
     else:
         _weight_dtype(out.dtype)
     _core.fill(t, n, s, tt, out, threads)
