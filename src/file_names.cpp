@@ -48,4 +48,16 @@ std::optional<InstanceFileName> parse_instance_file_name(std::string_view name,
   return InstanceFileName{std::string(head.substr(0, digits)), *tt, *N};
 }
 
+std::string_view instance_file_base_name(std::string_view path) {
+  const auto slash = path.rfind('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  for (const std::string_view packed : {".gz", ".zst"}) {
+    if (path.size() > packed.size() && path.substr(path.size() - packed.size()) == packed) {
+      path.remove_suffix(packed.size());
+      break;
+    }
+  }
+  return path;
+}
+
 }  // namespace zolt

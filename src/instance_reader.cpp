@@ -16,6 +16,8 @@
 #include "quoted_line.h"
 #include "read_only_file.h"
 #include "zolt/error.h"
+#include "zolt/file_names.h"
+#include "zolt/fixed_builds.h"
 #include "zolt/instance_pairs.h"
 
 namespace zolt {
@@ -524,6 +526,20 @@ void read_regular(const detail::ReadOnlyFile& file, const ReadOptions& o, BasicI
   into.copy = o.copy;
 }
 
+// What the name of a file tells of its instance: a name such as
+// QORI7_3000.txt gives the type and the instance, and, where the points
+// are those of a fixed build, that build's seed, as zolt verify takes it.
+void identify(InstanceIdentity& id, const std::string& path) {
+  const auto parts = parse_instance_file_name(instance_file_base_name(path));
+  if (!parts || parts->N != id.N || parts->tt < 1) return;
+  for (const WeightType type : {WeightType::I, WeightType::II}) {
+    if (parts->prefix != file_prefix(type)) continue;
+    id.type = type;
+    id.tt = parts->tt;
+    if (const auto build = find_build(type, id.N)) id.seed = build->seed;
+  }
+}
+
 template <class T>
 void read_any(const InstanceSource& source, BasicInstanceMatrix<T>& into, const ReadOptions& o) {
   into.N = 0;
@@ -576,6 +592,7 @@ void read_any(const InstanceSource& source, BasicInstanceMatrix<T>& into, const 
     throw;
   }
   into.identity.N = into.N;
+  if (source.kind() == InstanceSource::Kind::file) identify(into.identity, name);
 }
 
 }  // namespace

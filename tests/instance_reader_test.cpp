@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +53,9 @@ TEST(InstanceReader, ReadsAProgramFileAsTheNearestDoubles) {
   ASSERT_EQ(f.N, 3000);
   EXPECT_EQ(m.copies, 1);
   EXPECT_EQ(m.identity.N, 3000);
+  EXPECT_EQ(m.identity.type, zolt::WeightType::I);
+  EXPECT_EQ(m.identity.seed, 3000u);
+  EXPECT_EQ(m.identity.tt, 1);
   FILE* in = std::fopen(path.c_str(), "r");
   ASSERT_NE(in, nullptr);
   int i = 0;
@@ -404,6 +408,34 @@ TEST(InstanceReader, SparseFileCannotMakeItAllocate) {
   EXPECT_EQ(in_child_with_address_space(std::size_t{512} << 20, read).substr(0, expected.size()), expected);
 #endif
   EXPECT_EQ(read().substr(0, expected.size()), expected);
+}
+
+// What a file's name tells is kept with the matrix, where it fits the file.
+TEST(InstanceReader, KnowsWhatTheNameTells) {
+  TempDir dir;
+  const std::string small = "1   2    3.08 \r\n1   3   -1.49 \r\n2   3    0.50 \r\n";
+  struct Case {
+    std::string name;
+    std::optional<zolt::WeightType> type;
+    std::optional<std::uint32_t> seed;
+    std::optional<int> tt;
+  };
+  const Case cases[] = {
+      {"QORII4_3.txt", zolt::WeightType::II, std::nullopt, 4},
+      {"QORI9_3.txt.gz", zolt::WeightType::I, std::nullopt, 9},
+      {"QORI9_4.txt", std::nullopt, std::nullopt, std::nullopt},  // the name's N is not the file's
+      {"X1_3.txt", std::nullopt, std::nullopt, std::nullopt},
+      {"data.txt", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir / c.name).string();
+    zolt::test::write_file(path, c.name.find(".gz") != std::string::npos ? zolt::test::gzip(small) : small);
+    const zolt::InstanceMatrix m = zolt::read_instance_file(path);
+    EXPECT_EQ(m.identity.N, 3) << c.name;
+    EXPECT_EQ(m.identity.type, c.type) << c.name;
+    EXPECT_EQ(m.identity.seed, c.seed) << c.name;
+    EXPECT_EQ(m.identity.tt, c.tt) << c.name;
+  }
 }
 
 TEST(InstanceReader, FileThatCannotBeRead) {

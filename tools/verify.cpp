@@ -9,14 +9,7 @@
 namespace zolt::tool {
 
 InstanceId instance_of(const std::string& path, const VerifyOverrides& o) {
-  std::string_view name = path;
-  name.remove_prefix(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  // Compressed files keep the instance's name before their own extension.
-  for (const std::string_view packed : {".gz", ".zst"}) {
-    if (name.size() > packed.size() && name.substr(name.size() - packed.size()) == packed)
-      name.remove_suffix(packed.size());
-  }
-  const auto parts = parse_instance_file_name(name, o.prefix);
+  const auto parts = parse_instance_file_name(instance_file_base_name(path), o.prefix);
   std::optional<WeightType> type = o.type;
   std::optional<int> N = o.N;
   std::optional<int> tt = o.tt;

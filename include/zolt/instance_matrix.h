@@ -12,7 +12,10 @@
 namespace zolt {
 
 // Which instance a matrix holds, as far as its source tells: a matrix made
-// from an InstanceId knows everything, a file read back knows N.
+// from an InstanceId knows everything; a file read back knows N, and what
+// its name tells (QORI7_3000.txt: type I, instance 7, and the seed of the
+// fixed build of that type and size, as zolt verify takes it; a file that
+// may hold another seed is checked with verify_file).
 struct InstanceIdentity {
   std::optional<WeightType> type;
   int N = 0;

@@ -79,7 +79,8 @@ ZOLT_API void read_instance(const InstanceSource& source, InstanceMatrixF32& int
                             const ReadOptions& options = {});
 
 // The same, returning a new matrix. On a failure `into` above is left
-// empty (N = 0), its memory kept for the next read.
+// empty (N = 0), its memory kept for the next read. The identity holds N,
+// and what a file's name tells.
 ZOLT_API InstanceMatrix read_instance_file(const std::string& path, const ReadOptions& options = {});
 ZOLT_API InstanceMatrixF32 read_instance_file_f32(const std::string& path, const ReadOptions& options = {});
 
