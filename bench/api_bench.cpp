@@ -1,12 +1,15 @@
-// Getting a 5000-point instance into memory: through the API, against
-// reading its file with the reader. Google Benchmark; run
-// build/release/bench/zolt_bench_api.
+// Getting a 5000-point instance into memory through the API, and reading
+// and verifying its file, each against a plain read of that file. Google
+// Benchmark; run build/release/bench/zolt_bench_api (2 CPUs for the
+// 2-CPU rows: the first two this process may use, so taskset -c 2-14 gives
+// cores 2 and 3 to them and all of 2 to 14 to the rest).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "zolt/instance_reader.h"
 #include "zolt/instance_text.h"
 #include "zolt/instance_writer.h"
+#include "zolt/verify_file.h"
 
 namespace {
 
@@ -113,15 +117,18 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The limit: one read(2) of the whole file into a fresh buffer.
-double plain_read_seconds(const std::string& path) {
+// The limits: the whole file read with read(2) into a fresh buffer of its
+// size (what a reader that returns new memory competes with), or through a
+// reused buffer of 1 MiB (what a check that keeps nothing competes with).
+double plain_read_seconds(const std::string& path, bool fresh) {
   const auto start = std::chrono::steady_clock::now();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) std::abort();
   const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
-  std::unique_ptr<char[]> buffer(new char[size]);
+  const std::size_t room = fresh ? size : std::size_t{1} << 20;
+  std::unique_ptr<char[]> buffer(new char[room]);
   for (std::size_t at = 0; at < size;) {
-    const ssize_t n = ::read(fd, buffer.get() + at, size - at);
+    const ssize_t n = ::read(fd, buffer.get() + (fresh ? at : 0), std::min(room, size - at));
     if (n <= 0) std::abort();
     at += static_cast<std::size_t>(n);
   }
@@ -130,38 +137,63 @@ double plain_read_seconds(const std::string& path) {
   return seconds_since(start);
 }
 
-// read_instance_file of the 269 MB file against a plain read of it, taken
-// in turn in every iteration on the same CPUs: `vs_read` is the ratio of
-// the totals. Arguments: CPUs (0: all), and whether the reader may use
-// them all (else one thread).
-void BM_ReadInstanceFile(benchmark::State& state) {
+// `measure` against a plain read of the file, taken in turn in every
+// iteration on the same CPUs (argument 0; 0 for all of them): `vs_read` is
+// the ratio of the totals, `read_ms` the plain read's mean.
+template <class Measure>
+void against_plain_read(benchmark::State& state, bool fresh, Measure&& measure) {
   const std::string& path = instance_file();
-  const int cpus = static_cast<int>(state.range(0));
-  const bool parallel = state.range(1) != 0;
-  double reader = 0;
+  double timed = 0;
   double plain = 0;
-  on_cpus(cpus, [&](int taken) {
+  on_cpus(static_cast<int>(state.range(0)), [&](int taken) {
     state.counters["cpus"] = taken;
     for (auto _ : state) {
-      plain += plain_read_seconds(path);
+      plain += plain_read_seconds(path, fresh);
       const auto start = std::chrono::steady_clock::now();
-      zolt::InstanceMatrix m = zolt::read_instance_file(path, {1, 0, parallel ? 0u : 1u});
-      benchmark::DoNotOptimize(m.weights.data());
+      measure(path);
       const double t = seconds_since(start);
-      reader += t;
+      timed += t;
       state.SetIterationTime(t);
     }
   });
   state.counters["read_ms"] = benchmark::Counter(plain * 1e3 / static_cast<double>(state.iterations()));
-  state.counters["vs_read"] = reader / plain;
+  state.counters["vs_read"] = timed / plain;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
+
+// read_instance_file of the 269 MB file, against a read into a fresh
+// buffer. Argument 1: whether the reader may use every CPU (else one
+// thread).
+void BM_ReadInstanceFile(benchmark::State& state) {
+  const unsigned threads = state.range(1) != 0 ? 0u : 1u;
+  against_plain_read(state, true, [&](const std::string& path) {
+    zolt::InstanceMatrix m = zolt::read_instance_file(path, {1, 0, threads});
+    benchmark::DoNotOptimize(m.weights.data());
+  });
+}
 BENCHMARK(BM_ReadInstanceFile)
     ->Args({2, 1})
+    ->Args({8, 1})
     ->Args({0, 1})
     ->Args({1, 0})
     ->ArgNames({"cpus", "parallel"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
+
+// verify_file of the same file (what zolt verify does), against a read
+// through a reused buffer.
+void BM_VerifyFile(benchmark::State& state) {
+  against_plain_read(state, false, [&](const std::string& path) {
+    const zolt::VerifyResult v = zolt::verify_file(path, kInstance);
+    if (!v.ok) std::abort();
+  });
+}
+BENCHMARK(BM_VerifyFile)
+    ->Arg(2)
+    ->Arg(0)
+    ->ArgName("cpus")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);

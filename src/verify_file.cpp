@@ -1,6 +1,7 @@
 #include "zolt/verify_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -8,6 +9,10 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "instance_parser.h"
+#include "line_format.h"
+#include "pair_index.h"
+#include "parallel.h"
 #include "quoted_line.h"
 #include "read_only_file.h"
 #include "zolt/error.h"
@@ -125,6 +130,209 @@ std::string departure_text(const Departure& d) {
   return line + ": " + both;
 }
 
+// ---- A regular file, compared in stretches on several threads ----
+//
+// Every line names its pair, and every copy is the same text, so a stretch
+// of the file can be compared on its own from the pair its first line
+// names; the stretches are then joined in order, and a stretch whose first
+// line is not the pair that follows its predecessor departs right there.
+
+constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
+constexpr std::size_t kLineRoom = 64;
+
+// The expected text of pair (i, j) (from 0), in its three table pieces.
+// The head of a row ("i   ") is kept while the row lasts.
+struct LineMaker {
+  const InstanceId& id;
+  const detail::PointTexts& points;
+  const detail::TailTable& tails;
+  int row = -1;
+  detail::Tail head{};
+
+  struct Pieces {
+    const detail::Tail* part[3];
+    std::size_t size;
+  };
+  Pieces pieces(int i, int j, Rng& rng) {
+    if (i != row) {
+      head = detail::PointTexts::row_head(i);
+      row = i;
+    }
+    const detail::Tail& point = points[j];
+    const detail::Tail& tail = tails.by_draw(id.type, draw_pair(rng));
+    return {{&head, &point, &tail}, std::size_t{head.size} + point.size + tail.size};
+  }
+
+  // The whole line into `out` (kCopySlack bytes of room past it); its length.
+  std::size_t put(char* out, int i, int j, Rng& rng) {
+    const Pieces l = pieces(i, j, rng);
+    char* end = out;
+    for (const detail::Tail* t : l.part) end = detail::put_text(end, *t);
+    return l.size;
+  }
+};
+
+// Whether the bytes at `p` begin with the text of `t`. Reads 16 bytes at
+// `p`: two loads and a mask instead of a call for a few bytes.
+inline bool begins_with(const char* p, const detail::Tail& t) {
+  std::uint64_t a[2];
+  std::uint64_t b[2];
+  std::memcpy(a, p, 16);
+  std::memcpy(b, t.bytes.data(), 16);
+  const unsigned n = t.size;
+  const std::uint64_t low = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+  const std::uint64_t high = n <= 8 ? 0 : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+  return (((a[0] ^ b[0]) & low) | ((a[1] ^ b[1]) & high)) == 0;
+}
+
+struct StretchResult {
+  std::uint64_t lines = 0;
+  bool started = false;  // its first line named a pair
+  detail::PairPosition first{};
+  detail::PairPosition last{};
+  std::uint64_t first_offset = 0;
+  std::optional<std::uint64_t> departs;  // local line (from 1) where it departs
+  std::uint64_t depart_offset = 0;
+};
+
+// The pair after (i, j) (from 0): the next copy begins after the last one.
+detail::PairPosition following(int N, detail::PairPosition p) {
+  if (p.j + 1 < N) return {p.i, p.j + 1};
+  if (p.i + 2 < N) return {p.i + 1, p.i + 2};
+  return {0, 1};
+}
+
+void compare_stretch(const detail::ReadOnlyFile& file, std::uint64_t a, std::uint64_t b, const InstanceId& id,
+                     LineMaker maker, std::vector<char>& buffer, StretchResult& out) {
+  const std::uint64_t read_from = a == 0 ? 0 : a - 1;
+  const std::uint64_t want = std::min(file.size(), b + kLineRoom) - read_from;
+  // Room past the data for the 16-byte loads of begins_with.
+  buffer.resize(static_cast<std::size_t>(want) + 16);
+  const std::size_t got = file.read_at(read_from, buffer.data(), static_cast<std::size_t>(want));
+  const char* data = buffer.data();
+  const char* end = data + got;
+  const char* limit = data + std::min<std::uint64_t>(b - read_from, got);
+  const char* p = data + (a - read_from);
+  if (a != 0) {
+    const auto* nl =
+        static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(limit - data)));
+    if (nl == nullptr || nl + 1 >= limit) return;
+    p = nl + 1;
+  }
+  out.first_offset = read_from + static_cast<std::uint64_t>(p - data);
+  // The first line's pair, if it names one in range; else the seam tells.
+  const auto* nl = static_cast<const char*>(std::memchr(p, '\n', std::min<std::size_t>(end - p, kLineRoom)));
+  detail::LineFields f;
+  const char* body_end = nl != nullptr && nl > p && nl[-1] == '\r' ? nl - 1 : nl;
+  if (nl == nullptr || !detail::parse_line(p, body_end, f) || f.pair.i >= f.pair.j || f.pair.j > id.N) {
+    out.departs = 1;
+    out.depart_offset = out.first_offset;
+    return;
+  }
+  out.started = true;
+  detail::PairPosition at{f.pair.i - 1, f.pair.j - 1};
+  out.first = at;
+  Rng rng = instance_generator(id, detail::pair_index(id.N, at.i, at.j));
+  const Rng start = instance_generator(id);
+  std::uint64_t lines = 0;
+  while (p < limit) {
+    const LineMaker::Pieces l = maker.pieces(at.i, at.j, rng);
+    const std::size_t h = l.part[0]->size;
+    const std::size_t hp = h + l.part[1]->size;
+    if (static_cast<std::size_t>(end - p) < l.size || !begins_with(p, *l.part[0]) ||
+        !begins_with(p + h, *l.part[1]) || !begins_with(p + hp, *l.part[2])) {
+      out.departs = lines + 1;
+      out.depart_offset = read_from + static_cast<std::uint64_t>(p - data);
+      break;
+    }
+    const std::size_t size = l.size;
+    p += size;
+    ++lines;
+    out.last = at;
+    at = following(id.N, at);
+    if (at.i == 0 && at.j == 1) rng = start;
+  }
+  out.lines = lines;
+}
+
+// The departure at line `line` of the file, which starts at `offset` and
+// should be the line of pair `at`, told as the stream comparison tells it.
+Departure departure_at(const detail::ReadOnlyFile& file, std::uint64_t line, std::uint64_t offset,
+                       detail::PairPosition at, const InstanceId& id, LineMaker maker) {
+  char expected[kLineRoom + detail::kCopySlack];
+  Rng rng = instance_generator(id, detail::pair_index(id.N, at.i, at.j));
+  const std::size_t size = maker.put(expected, at.i, at.j, rng);
+  Departure d;
+  d.line = line;
+  d.expected.assign(expected, size);
+  std::string actual(kShownLine, '\0');
+  actual.resize(file.read_at(offset, actual.data(), actual.size()));
+  if (const auto nl = actual.find('\n'); nl != std::string::npos) actual.resize(nl + 1);
+  d.ends_early = actual.size() < size && offset + actual.size() == file.size() &&
+                 std::memcmp(actual.data(), expected, actual.size()) == 0;
+  d.actual = std::move(actual);
+  return d;
+}
+
+VerifyResult result_of(const Departure& d, std::uint64_t lines_per_copy) {
+  const auto copies = static_cast<int>((d.line - 1) / lines_per_copy);
+  if (d.ends_early && d.actual.empty()) {
+    return {false, copies,
+            "ends after line " + std::to_string(d.line - 1) + "; " + std::to_string(copies) + " whole " +
+                (copies == 1 ? "copy" : "copies") + " and a partial one"};
+  }
+  return {false, copies, departure_text(d)};
+}
+
+VerifyResult verify_regular(const detail::ReadOnlyFile& file, const InstanceId& id, unsigned threads) {
+  const std::uint64_t lines_per_copy = pair_count(id.N);
+  const detail::PointTexts points(id.N);
+  const LineMaker maker{id, points, detail::TailTable::get()};
+  const std::uint64_t size = file.size();
+  const auto count = static_cast<std::size_t>((size + kStretchBytes - 1) / kStretchBytes);
+  std::vector<StretchResult> stretches(count);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&](unsigned) {
+    std::vector<char> buffer;
+    for (std::size_t s; !stop.load(std::memory_order_relaxed) && (s = next.fetch_add(1)) < count;) {
+      const std::uint64_t a = s * kStretchBytes;
+      compare_stretch(file, a, std::min(size, a + kStretchBytes), id, maker, buffer, stretches[s]);
+      // Stretches are taken in order: a departure ends the need for later ones.
+      if (stretches[s].departs && stretches[s].started) stop.store(true, std::memory_order_relaxed);
+    }
+  };
+  if (threads == 0) threads = std::min(detail::worker_count(), 8u);
+  if (threads <= 1 || count < 2) {
+    work(0);
+  } else {
+    detail::run_parallel(std::min<unsigned>(threads, static_cast<unsigned>(count)), work);
+  }
+  std::uint64_t lines = 0;
+  detail::PairPosition last{id.N - 2, id.N - 1};  // so that the file begins with the first pair
+  for (const StretchResult& s : stretches) {
+    if (s.lines == 0 && !s.departs) continue;
+    const detail::PairPosition want = following(id.N, last);
+    if (!s.started || s.first.i != want.i || s.first.j != want.j) {
+      return result_of(departure_at(file, lines + 1, s.first_offset, want, id, maker), lines_per_copy);
+    }
+    if (s.departs) {
+      detail::PairPosition at = s.first;
+      for (std::uint64_t k = 1; k < *s.departs; ++k) at = following(id.N, at);
+      return result_of(departure_at(file, lines + *s.departs, s.depart_offset, at, id, maker),
+                       lines_per_copy);
+    }
+    lines += s.lines;
+    last = s.last;
+  }
+  if (lines % lines_per_copy != 0) {
+    Departure d{lines + 1, "", "", true};
+    return result_of(d, lines_per_copy);
+  }
+  const auto copies = static_cast<int>(lines / lines_per_copy);
+  return {true, copies, "ok (" + std::to_string(copies) + (copies == 1 ? " copy)" : " copies)")};
+}
+
 }  // namespace
 
 VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id, unsigned threads) {
@@ -135,11 +343,16 @@ VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id,
   std::unique_ptr<detail::ByteSource> raw;
   switch (source.kind()) {
     case InstanceSource::Kind::file:
-      file = std::make_unique<detail::ReadOnlyFile>(name);
-      raw = detail::file_source(*file);
-      break;
     case InstanceSource::Kind::descriptor:
-      file = std::make_unique<detail::ReadOnlyFile>(source.fd(), name);
+      file = source.kind() == InstanceSource::Kind::file
+                 ? std::make_unique<detail::ReadOnlyFile>(name)
+                 : std::make_unique<detail::ReadOnlyFile>(source.fd(), name);
+      if (file->regular() && file->start() == 0 && file->size() > 0 && pair_count(id.N) > 0) {
+        char head[4];
+        const std::size_t n = file->read_at(0, head, sizeof head);
+        if (detail::compression_of({head, n}) == detail::Compression::none)
+          return verify_regular(*file, id, threads);
+      }
       raw = detail::file_source(*file);
       break;
     case InstanceSource::Kind::stream:

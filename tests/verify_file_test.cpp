@@ -96,6 +96,44 @@ TEST(VerifyFile, VerdictsWhateverTheSource) {
   }
 }
 
+// A file of several MiB is compared in stretches on several threads: every
+// departure near a seam and elsewhere gets the verdict of the comparison
+// in order.
+TEST(VerifyFile, LargeFilesGiveTheSameVerdictsInParallel) {
+  const zolt::InstanceId id{zolt::WeightType::I, 700, 21, 2};
+  const std::string one = zolt::test::streamed_text(id);
+  const std::string two = one + one;
+  ASSERT_GT(one.size(), std::size_t{3} << 20);
+  TempDir dir;
+  const std::string path = (dir / "QORI2_700.txt").string();
+  for (const std::size_t near : {std::size_t{1} << 20, (std::size_t{1} << 20) + 9, (std::size_t{2} << 20) - 1,
+                                 one.size(), one.size() + 30, two.size() - 10}) {
+    const std::size_t line = two.rfind('\n', near - 1) + 1;
+    const std::size_t next = two.find('\n', line) + 1;
+    const std::string damaged[] = {
+        two.substr(0, line) + two.substr(next),                          // a line missing
+        two.substr(0, next) + two.substr(line),                          // a line repeated
+        two.substr(0, line + 9) + "7" + two.substr(line + 10),           // a byte changed
+        two.substr(0, line + 3),                                         // cut inside a line
+        two.substr(0, line),                                             // cut at a line end
+        two.substr(0, line) + one,                                       // a copy begins too early
+        two.substr(0, line) + std::string(300, '9') + two.substr(line),  // a long line
+    };
+    for (const std::string& text : damaged) {
+      const zolt::VerifyResult in_order = zolt::verify_instance(zolt::InstanceSource::text(text, "t"), id);
+      zolt::test::write_file(path, text);
+      for (const unsigned threads : {1u, 4u}) {
+        const zolt::VerifyResult r = zolt::verify_file(path, id, threads);
+        EXPECT_EQ(r.message, in_order.message) << "near " << near << ", threads " << threads;
+        EXPECT_EQ(r.ok, in_order.ok);
+        EXPECT_EQ(r.copies, in_order.copies) << r.message;
+      }
+    }
+  }
+  zolt::test::write_file(path, two + one);
+  EXPECT_EQ(zolt::verify_file(path, id, 4).message, "ok (3 copies)");
+}
+
 TEST(VerifyFile, OnePointAndWhatCannotBeRead) {
   const zolt::InstanceId one{zolt::WeightType::I, 1, 5, 1};
   EXPECT_EQ(zolt::verify_instance(zolt::InstanceSource::text("", "e"), one).message,
