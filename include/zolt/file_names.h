@@ -33,6 +33,6 @@ ZOLT_API std::optional<InstanceFileName> parse_instance_file_name(
 
 // The file name in `path`: without its folder, and without the ".gz" or
 // ".zst" that a compressed copy adds, as parse_instance_file_name takes it.
-std::string_view instance_file_base_name(std::string_view path);
+ZOLT_API std::string_view instance_file_base_name(std::string_view path);
 
 }  // namespace zolt
