@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "support/failing_calls.h"
 #include "support/file_state.h"
 #include "support/temp_dir.h"
 #include "zolt/error.h"
@@ -43,7 +45,20 @@ void put(const fs::path& path, NewFile::Existing existing, const std::string& te
   file.commit();
 }
 
-TEST(NewFile, ReplacesOrRefusesWhatHasTheName) {
+// Every case twice: with unnamed files (O_TMPFILE), and as on a file system
+// without them, where a hidden file takes their place.
+class NewFileTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!GetParam()) without_unnamed_files_.emplace(EOPNOTSUPP, zolt::test::FailingCalls::unnamed_files);
+  }
+  std::optional<zolt::test::FailingCalls> without_unnamed_files_;
+};
+
+INSTANTIATE_TEST_SUITE_P(NewFile, NewFileTest, ::testing::Bool(),
+                         [](const auto& test) { return test.param ? "UnnamedFiles" : "HiddenFiles"; });
+
+TEST_P(NewFileTest, ReplacesOrRefusesWhatHasTheName) {
   struct Case {
     const char* what;
     std::function<void(const fs::path& file)> make;
@@ -86,19 +101,23 @@ TEST(NewFile, ReplacesOrRefusesWhatHasTheName) {
   }
 }
 
-TEST(NewFile, NothingChangesWithoutCommit) {
+TEST_P(NewFileTest, NothingChangesWithoutCommit) {
   TempDir dir;
   write_file(dir / "old.txt", "old\r\n");
   for (const char* name : {"old.txt", "new.txt"}) {
     NewFile file((dir / name).string(), NewFile::Existing::replace);
     file.write("new", 3);
-    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.txt"}) << "nothing shows before commit";
+    EXPECT_EQ(read_file(dir / "old.txt"), "old\r\n");
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    if (GetParam()) {
+      EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.txt"}) << "an unnamed file shows nowhere";
+    }
   }
   EXPECT_EQ(read_file(dir / "old.txt"), "old\r\n");
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.txt"});
 }
 
-TEST(NewFile, ReplacementKeepsThePermissionBits) {
+TEST_P(NewFileTest, ReplacementKeepsThePermissionBits) {
   TempDir dir;
   const mode_t umask_before = umask(022);
   for (const fs::perms bits : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0444)}) {
@@ -119,7 +138,7 @@ TEST(NewFile, ReplacementKeepsThePermissionBits) {
 // A file that appears under the name while the new one is written belongs
 // to another writer: replace waits for it and takes its place; refuse
 // leaves it alone.
-TEST(NewFile, AFileThatAppearsMeanwhile) {
+TEST_P(NewFileTest, AFileThatAppearsMeanwhile) {
   for (const auto existing : {NewFile::Existing::replace, NewFile::Existing::refuse}) {
     TempDir dir;
     const fs::path path = dir / "a.txt";
@@ -138,7 +157,7 @@ TEST(NewFile, AFileThatAppearsMeanwhile) {
   }
 }
 
-TEST(NewFile, WaitsForTheWriterThatHoldsTheLock) {
+TEST_P(NewFileTest, WaitsForTheWriterThatHoldsTheLock) {
   TempDir dir;
   const fs::path path = dir / "a.txt";
   write_file(path, "old\r\n");
@@ -162,7 +181,7 @@ TEST(NewFile, WaitsForTheWriterThatHoldsTheLock) {
   EXPECT_EQ(read_file(path), "new");
 }
 
-TEST(NewFile, WriteFailureNamesTheUsersFileAndKeepsTheOld) {
+TEST_P(NewFileTest, WriteFailureNamesTheUsersFileAndKeepsTheOld) {
   TempDir dir;
   const fs::path path = dir / "a.npy";
   write_file(path, "old");
@@ -180,7 +199,7 @@ TEST(NewFile, WriteFailureNamesTheUsersFileAndKeepsTheOld) {
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.npy"});
 }
 
-TEST(NewFile, FolderThatCannotTakeIt) {
+TEST_P(NewFileTest, FolderThatCannotTakeIt) {
   TempDir dir;
   EXPECT_EQ(error_of([&] { put(dir / "missing" / "a.txt", NewFile::Existing::replace, "x"); }),
             "cannot create " + (dir / "missing" / "a.txt").string() + ": No such file or directory");

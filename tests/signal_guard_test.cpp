@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,18 +109,24 @@ struct FourFiles {
   std::vector<zolt::NewFile> news;
 };
 
+// With unnamed new files, and with the hidden ones of a file system that
+// has none, which must be removed too.
 TEST(SignalGuard, EveryEndingSignalUndoesEveryFileAndEndsTheProcessByIt) {
-  for (const int sig : kEnding) {
-    TempDir dir;
-    FourFiles files(dir);
-    const Ending e = in_guarded_child([&] {
-      files.open_and_write();
-      kill(getpid(), sig);
-      wait_for_the_end();
-    });
-    EXPECT_EQ(e.signal, sig) << strsignal(sig) << ", exit code " << e.exit_code << ": " << e.err;
-    EXPECT_EQ(e.err, "") << strsignal(sig);
-    files.expect_untouched();
+  for (const bool unnamed : {true, false}) {
+    for (const int sig : kEnding) {
+      TempDir dir;
+      FourFiles files(dir);
+      const Ending e = in_guarded_child([&] {
+        std::optional<zolt::test::FailingCalls> hidden;
+        if (!unnamed) hidden.emplace(EOPNOTSUPP, zolt::test::FailingCalls::unnamed_files);
+        files.open_and_write();
+        kill(getpid(), sig);
+        wait_for_the_end();
+      });
+      EXPECT_EQ(e.signal, sig) << strsignal(sig) << ", exit code " << e.exit_code << ": " << e.err;
+      EXPECT_EQ(e.err, "") << strsignal(sig);
+      files.expect_untouched();
+    }
   }
 }
 

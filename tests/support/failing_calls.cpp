@@ -1,11 +1,13 @@
 #include "support/failing_calls.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 
 namespace {
 
@@ -45,12 +47,29 @@ extern "C" int fstat(int fd, struct stat* st) noexcept {
   return next(fd, st);
 }
 
+extern "C" int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
+  if ((flags & O_TMPFILE) == O_TMPFILE && failing(zolt::test::FailingCalls::unnamed_files)) return -1;
+  static const auto next = real<int (*)(const char*, int, ...)>("open");
+  return next(path, flags, mode);
+}
+
 namespace zolt::test {
 
-FailingCalls::FailingCalls(int err, int calls) {
+FailingCalls::FailingCalls(int err, int calls) : error_before_(g_error), calls_before_(g_calls) {
   g_error = err;
   g_calls = calls;
 }
-FailingCalls::~FailingCalls() { g_calls = 0; }
+
+FailingCalls::~FailingCalls() {
+  g_error = error_before_;
+  g_calls = calls_before_;
+}
 
 }  // namespace zolt::test

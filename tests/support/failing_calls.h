@@ -7,11 +7,17 @@ namespace zolt::test {
 
 class FailingCalls {
  public:
-  enum Calls { undo = 1, fstat = 2 };  // undo: ftruncate() and unlink()
+  // undo: ftruncate() and unlink(); unnamed_files: open() with O_TMPFILE,
+  // as on a file system without them.
+  enum Calls { undo = 1, fstat = 2, unnamed_files = 4 };
   explicit FailingCalls(int err, int calls = undo);
   ~FailingCalls();
   FailingCalls(const FailingCalls&) = delete;
   FailingCalls& operator=(const FailingCalls&) = delete;
+
+ private:
+  int error_before_;
+  int calls_before_;
 };
 
 }  // namespace zolt::test
