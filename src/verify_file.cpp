@@ -235,22 +235,52 @@ void compare_stretch(const detail::ReadOnlyFile& file, std::uint64_t a, std::uin
   Rng rng = instance_generator(id, detail::pair_index(id.N, at.i, at.j));
   const Rng start = instance_generator(id);
   std::uint64_t lines = 0;
+  // Lines are made a block at a time into a buffer that stays in the
+  // cache and compared with one memcmp; only a block that differs is
+  // compared again line by line, to find the line.
+  constexpr std::size_t kBlockLines = 128;
+  char block[kBlockLines * (kLineRoom / 2 + 4) + detail::kCopySlack];
+  static_assert(kLineRoom / 2 + 4 >= detail::kMaxLine);
   while (p < limit) {
-    const LineMaker::Pieces l = maker.pieces(at.i, at.j, rng);
-    const std::size_t h = l.part[0]->size;
-    const std::size_t hp = h + l.part[1]->size;
-    if (static_cast<std::size_t>(end - p) < l.size || !begins_with(p, *l.part[0]) ||
-        !begins_with(p + h, *l.part[1]) || !begins_with(p + hp, *l.part[2])) {
-      out.departs = lines + 1;
-      out.depart_offset = read_from + static_cast<std::uint64_t>(p - data);
-      break;
+    const detail::PairPosition block_at = at;
+    const Rng block_rng = rng;
+    char* q = block;
+    std::size_t made = 0;
+    detail::PairPosition last = out.last;
+    while (made < kBlockLines && p + (q - block) < limit) {
+      const LineMaker::Pieces l = maker.pieces(at.i, at.j, rng);
+      for (const detail::Tail* t : l.part) q = detail::put_text(q, *t);
+      ++made;
+      last = at;
+      at = following(id.N, at);
+      if (at.i == 0 && at.j == 1) rng = start;
     }
-    const std::size_t size = l.size;
-    p += size;
-    ++lines;
-    out.last = at;
-    at = following(id.N, at);
-    if (at.i == 0 && at.j == 1) rng = start;
+    const auto size = static_cast<std::size_t>(q - block);
+    if (static_cast<std::size_t>(end - p) >= size && std::memcmp(p, block, size) == 0) {
+      p += size;
+      lines += made;
+      out.last = last;
+      continue;
+    }
+    at = block_at;
+    rng = block_rng;
+    for (;;) {
+      const LineMaker::Pieces l = maker.pieces(at.i, at.j, rng);
+      const std::size_t h = l.part[0]->size;
+      const std::size_t hp = h + l.part[1]->size;
+      if (static_cast<std::size_t>(end - p) < l.size || !begins_with(p, *l.part[0]) ||
+          !begins_with(p + h, *l.part[1]) || !begins_with(p + hp, *l.part[2])) {
+        out.departs = lines + 1;
+        out.depart_offset = read_from + static_cast<std::uint64_t>(p - data);
+        break;
+      }
+      p += l.size;
+      ++lines;
+      out.last = at;
+      at = following(id.N, at);
+      if (at.i == 0 && at.j == 1) rng = start;
+    }
+    break;
   }
   out.lines = lines;
 }
