@@ -26,8 +26,6 @@ using zolt::test::TempDir;
 const fs::path kProgram = ZOLT_INSTANCE_I_3000;
 const fs::path kZolt = ZOLT_CLI;
 
-std::string name(int tt) { return "QORI" + std::to_string(tt) + "_3000.txt"; }
-
 // A folder that any user may write to, for runs under another user.
 class OpenFolder : public ::testing::Test {
  protected:
@@ -46,37 +44,37 @@ struct ThreadCase {
 
 void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.threads << " threads: " << c.what; }
 
-class FewThreads : public OpenFolder, public ::testing::WithParamInterface<ThreadCase> {};
+class FewThreads : public OpenFolder, public ::testing::WithParamInterface<ThreadCase> {
+ protected:
+  void SetUp() override {
+#if defined(ZOLT_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' own threads need the process limit too";
+#endif
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user of its own";
+    OpenFolder::SetUp();
+  }
+
+  // Runs `program` under the case's process limit, as user `user` + the
+  // limit, and expects it to succeed with `files` files of one whole copy.
+  void expect_same_files(const fs::path& program, const std::vector<std::string>& args, uid_t user,
+                         std::size_t files) {
+    const ThreadCase c = GetParam();
+    const Outcome o = zolt::test::run(program, args, dir.path(), {{RLIMIT_NPROC, c.threads}},
+                                      user + static_cast<uid_t>(c.threads));
+    EXPECT_EQ(o.exit_code, 0) << c.what << ": " << o.err;
+    EXPECT_EQ(o.err, "") << c.what;
+    ASSERT_EQ(files_in(dir.path()).size(), files) << c.what;
+    for (const std::string& verdict : zolt::test::verdicts(kZolt, dir.path(), files_in(dir.path())))
+      EXPECT_EQ(verdict.substr(verdict.find(':')), ": ok (1 copy)") << c.what << ": " << verdict;
+  }
+};
 
 TEST_P(FewThreads, TheProgramWritesTheSameFilesOnTheThreadsItHas) {
-#if defined(ZOLT_SANITIZED)
-  GTEST_SKIP() << "the sanitizers' own threads need the process limit too";
-#endif
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user of its own";
-  const ThreadCase c = GetParam();
-  const Outcome o = zolt::test::run(kProgram, {}, dir.path(), {{RLIMIT_NPROC, c.threads}},
-                                    kFirstUser + static_cast<uid_t>(c.threads));
-  EXPECT_EQ(o.exit_code, 0) << c.what << ": " << o.err;
-  EXPECT_EQ(o.err, "") << c.what;
-  ASSERT_EQ(files_in(dir.path()).size(), 10u) << c.what;
-  for (const std::string& verdict : zolt::test::verdicts(kZolt, dir.path(), files_in(dir.path())))
-    EXPECT_EQ(verdict.substr(verdict.find(':')), ": ok (1 copy)") << c.what << ": " << verdict;
+  expect_same_files(kProgram, {}, kFirstUser, 10);
 }
 
 TEST_P(FewThreads, ZoltWritesTheSameFilesOnTheThreadsItHas) {
-#if defined(ZOLT_SANITIZED)
-  GTEST_SKIP() << "the sanitizers' own threads need the process limit too";
-#endif
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user of its own";
-  const ThreadCase c = GetParam();
-  const Outcome o =
-      zolt::test::run(kZolt, {"generate", "-t", "I", "-n", "3000", "-i", "1-3", "-q"}, dir.path(),
-                      {{RLIMIT_NPROC, c.threads}}, kFirstUser + 100 + static_cast<uid_t>(c.threads));
-  EXPECT_EQ(o.exit_code, 0) << c.what << ": " << o.err;
-  EXPECT_EQ(o.err, "") << c.what;
-  ASSERT_EQ(files_in(dir.path()), (std::vector<std::string>{name(1), name(2), name(3)})) << c.what;
-  for (const std::string& verdict : zolt::test::verdicts(kZolt, dir.path(), files_in(dir.path())))
-    EXPECT_EQ(verdict.substr(verdict.find(':')), ": ok (1 copy)") << c.what << ": " << verdict;
+  expect_same_files(kZolt, {"generate", "-t", "I", "-n", "3000", "-i", "1-3", "-q"}, kFirstUser + 100, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FewThreads,
