@@ -59,28 +59,28 @@ void* watch_signals(void* arg) {
 void guard_files_against_signals(std::string_view program) {
   static std::atomic<bool> guarded{false};
   if (guarded.exchange(true)) return;
-  // Lives as long as the process: the watcher never ends.
-  static Watch watch;
-  watch.program = program;
-  sigemptyset(&watch.signals);
+  // Never destroyed: the watcher may still read it while the process exits.
+  auto* watch = new Watch{{}, std::string(program)};
+  sigemptyset(&watch->signals);
   for (const int sig : kEnding) {
     struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaddset(&watch.signals, sig);
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaddset(&watch->signals, sig);
   }
   // Blocked here, and so in every thread started later, the signals reach
   // only the watcher, which runs as a plain thread and may take the mutexes.
   sigset_t before;
-  pthread_sigmask(SIG_BLOCK, &watch.signals, &before);
+  pthread_sigmask(SIG_BLOCK, &watch->signals, &before);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   // It needs little stack; a small one still starts when address space is
   // tight.
   pthread_attr_setstacksize(&attr, 256 * 1024);
   pthread_t thread;
-  const int err = pthread_create(&thread, &attr, watch_signals, &watch);
+  const int err = pthread_create(&thread, &attr, watch_signals, watch);
   pthread_attr_destroy(&attr);
   if (err != 0) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    delete watch;
     guarded = false;
     throw Error(std::string("cannot start the signal watcher thread: ") + std::strerror(err));
   }
