@@ -25,7 +25,7 @@
 
 namespace {
 
-const zolt::InstanceId kInstance{zolt::WeightType::I, 5000, 5000, 1};
+const zolt::InstanceId kInstance{zolt::WeightType::I, 5000, 5000u, 1};
 
 // QORI1_5000.txt, written once into a scratch folder.
 const std::string& instance_file() {

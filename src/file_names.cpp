@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "preconditions.h"
+#include "zolt/error.h"
+
 namespace zolt {
 
 namespace {
@@ -19,9 +22,16 @@ std::optional<int> decimal(std::string_view digits) {
 
 }  // namespace
 
-std::string_view file_prefix(WeightType type) { return type == WeightType::I ? "QORI" : "QORII"; }
+std::string_view file_prefix(WeightType type) {
+  detail::check_weight_type("file_prefix", type);
+  return type == WeightType::I ? "QORI" : "QORII";
+}
 
 std::string instance_file_name(std::string_view prefix, int tt, int N, std::string_view extension) {
+  if (tt < 1 || N < 1) {
+    throw Error("instance_file_name: tt = " + std::to_string(tt) + " and N = " + std::to_string(N) +
+                ", but both are at least 1");
+  }
   std::string name(prefix);
   name += std::to_string(tt);
   name += '_';

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "pair_index.h"
+#include "preconditions.h"
+#include "zolt/error.h"
 
 namespace zolt::detail {
 
 void fill_rows(const InstanceId& id, int first_row, int rows, double* out) {
+  check_instance_id(id);
+  if (first_row < 0 || rows < 0 || rows > id.N - first_row) {
+    throw Error("fill_rows: rows " + std::to_string(first_row) + " to " +
+                std::to_string(first_row + rows - 1) + " are not rows of the " + std::to_string(id.N) +
+                " points");
+  }
+  if (rows > 0) check_not_null("fill_rows", out, "the output");
   const int N = id.N;
   const int end_row = first_row + rows;
   const Rng start = instance_generator(id);

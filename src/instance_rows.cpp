@@ -6,10 +6,13 @@
 
 #include "fill_rows.h"
 #include "parallel.h"
+#include "preconditions.h"
 
 namespace zolt {
 
 void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink) {
+  detail::check_instance_id(id);
+  detail::check_callback("stream_instance_rows", sink, "the sink");
   const auto row_bytes = static_cast<std::size_t>(id.N) * sizeof(double);
   // Rows of earlier points cost a jump each per block, so blocks are kept
   // large: at least 16 rows, else about 4 MiB.

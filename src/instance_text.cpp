@@ -6,11 +6,14 @@
 #include "line_format.h"
 #include "pair_index.h"
 #include "parallel.h"
+#include "preconditions.h"
 #include "zolt/instance_pairs.h"
 
 namespace zolt {
 
 bool stream_instance_text(const InstanceId& id, unsigned workers, const TextSink& sink) {
+  detail::check_instance_id(id);
+  detail::check_callback("stream_instance_text", sink, "the sink");
   const std::uint64_t pairs = pair_count(id.N);
   const detail::PointTexts points(id.N);
   const detail::TailTable& tails = detail::TailTable::get();

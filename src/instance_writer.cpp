@@ -6,6 +6,7 @@
 #include "line_format.h"
 #include "pair_index.h"
 #include "parallel.h"
+#include "preconditions.h"
 #include "zolt/instance_pairs.h"
 
 namespace zolt {
@@ -43,6 +44,9 @@ std::size_t put_chunk(const detail::PointTexts& points, const double* const* D, 
 }  // namespace
 
 bool write_instance(int N, const double* const* D, const TextSink& sink) {
+  detail::check_points("write_instance", N);
+  if (N > 1) detail::check_not_null("write_instance", D, "the matrix D");
+  detail::check_callback("write_instance", sink, "the sink");
   const std::uint64_t pairs = pair_count(N);
   const detail::PointTexts points(N);
   return detail::run_in_order(

@@ -1,7 +1,12 @@
 #include "zolt/weight.h"
 
+#include "preconditions.h"
+
 namespace zolt {
 
-std::string_view type_name(WeightType type) { return type == WeightType::I ? "I" : "II"; }
+std::string_view type_name(WeightType type) {
+  detail::check_weight_type("type_name", type);
+  return type == WeightType::I ? "I" : "II";
+}
 
 }  // namespace zolt

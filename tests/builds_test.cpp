@@ -25,9 +25,9 @@ std::uint64_t streamed_bytes(const InstanceId& id) {
 // byte longer) and point numbers of every width included.
 TEST(Builds, FileBytesAreThoseOfTheWrittenText) {
   const std::vector<InstanceId> ids{
-      {WeightType::I, 1, 7, 1},        {WeightType::I, 2, 7, 1},         {WeightType::II, 3, 1, 2},
-      {WeightType::II, 200, 42, 1},    {WeightType::I, 999, 3, 4},       {WeightType::II, 1200, 5, 11},
-      {WeightType::II, 3000, 1000, 1}, {WeightType::II, 3000, 1000, 10},
+      {WeightType::I, 1, 7u, 1},        {WeightType::I, 2, 7u, 1},         {WeightType::II, 3, 1u, 2},
+      {WeightType::II, 200, 42u, 1},    {WeightType::I, 999, 3u, 4},       {WeightType::II, 1200, 5u, 11},
+      {WeightType::II, 3000, 1000u, 1}, {WeightType::II, 3000, 1000u, 10},
   };
   const std::vector<std::uint64_t> bytes = zolt::tool::instance_file_bytes(ids, 0);
   ASSERT_EQ(bytes.size(), ids.size());

@@ -13,7 +13,7 @@ namespace {
 // Any block of rows on its own, the first, a middle one and the last, is
 // that block of the matrix drawn the plain way, bit for bit.
 TEST(FillRows, AnyBlockEqualsThePlainMatrix) {
-  const zolt::InstanceId id{zolt::WeightType::II, 257, 3000, 2};
+  const zolt::InstanceId id{zolt::WeightType::II, 257, 3000u, 2};
   const zolt::test::Matrix m = zolt::test::plain_instance(id);
   const std::pair<int, int> blocks[] = {{0, 1}, {0, 257}, {90, 7}, {250, 7}, {256, 1}};
   for (const auto& [first, rows] : blocks) {

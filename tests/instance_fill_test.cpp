@@ -18,7 +18,7 @@ using zolt::WeightType;
 // The filled matrix is the plain one bit for bit, on one thread and on
 // several, and written out it gives the instance's file.
 TEST(InstanceFill, FilledMatrixIsThePlainMatrix) {
-  const InstanceId id{WeightType::II, 400, 10000, 3};
+  const InstanceId id{WeightType::II, 400, 10000u, 3};
   const zolt::test::Matrix plain = zolt::test::plain_instance(id);
   for (const unsigned workers : {1u, 3u, 0u}) {
     zolt::test::Matrix filled(id.N, 1234.5);

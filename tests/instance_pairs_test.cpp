@@ -12,7 +12,7 @@ namespace {
 
 // The visit of the pairs is the file, line for line.
 TEST(InstancePairs, VisitIsTheFileOrder) {
-  const zolt::InstanceId id{zolt::WeightType::I, 120, 42, 5};
+  const zolt::InstanceId id{zolt::WeightType::I, 120, 42u, 5};
   std::string visited;
   std::uint64_t count = 0;
   zolt::for_each_pair(id, [&](int i, int j, double w) {
@@ -21,6 +21,22 @@ TEST(InstancePairs, VisitIsTheFileOrder) {
   });
   EXPECT_EQ(count, zolt::pair_count(id.N));
   EXPECT_EQ(zolt::test::first_difference(visited, zolt::test::plain_instance_text(id)), "");
+}
+
+// A visitor that returns false stops the visit at once; one that returns
+// true to the end sees every pair, as a visitor without a result does.
+TEST(InstancePairs, VisitorCanStop) {
+  const zolt::InstanceId id{zolt::WeightType::II, 30, 7u, 2};
+  for (const std::uint64_t stop :
+       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{200}, zolt::pair_count(30) - 1}) {
+    std::uint64_t calls = 0;
+    const bool finished = zolt::for_each_pair(id, [&](int, int, double) { return calls++ != stop; });
+    EXPECT_FALSE(finished) << stop;
+    EXPECT_EQ(calls, stop + 1) << stop;
+  }
+  std::uint64_t calls = 0;
+  EXPECT_TRUE(zolt::for_each_pair(id, [&](int, int, double) { return ++calls > 0; }));
+  EXPECT_EQ(calls, zolt::pair_count(30));
 }
 
 TEST(InstancePairs, Count) {

@@ -46,7 +46,7 @@ std::string message_of(const std::function<void()>& read) {
 TEST(InstanceReader, ReadsAProgramFileAsTheNearestDoubles) {
   TempDir dir;
   const std::string path = (dir / "QORI1_3000.txt").string();
-  zolt::test::write_file(path, zolt::test::streamed_text({zolt::WeightType::I, 3000, 3000, 1}));
+  zolt::test::write_file(path, zolt::test::streamed_text({zolt::WeightType::I, 3000, 3000u, 1}));
   const zolt::InstanceMatrix m = zolt::read_instance_file(path);
   const zolt::InstanceMatrixF32 f = zolt::read_instance_file_f32(path);
   ASSERT_EQ(m.N, 3000);
@@ -173,8 +173,8 @@ TEST(InstanceReader, RejectsMalformedInputAtItsLine) {
 class ReaderOfLargeFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    one_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 700, 9, 2}));
-    other_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 700, 9, 3}));
+    one_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 700, 9u, 2}));
+    other_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 700, 9u, 3}));
   }
   static void TearDownTestSuite() {
     delete one_;
@@ -272,7 +272,7 @@ TEST(InstanceReader, TakesThePointsWhenTheFileCannotTellThem) {
 }
 
 TEST(InstanceReader, ReadsDescriptorsStreamsPipesAndFifosWithoutBlocking) {
-  const std::string text = zolt::test::streamed_text({zolt::WeightType::I, 300, 5, 1});
+  const std::string text = zolt::test::streamed_text({zolt::WeightType::I, 300, 5u, 1});
   const zolt::InstanceMatrix want = zolt::read_instance_text(text, "want");
   auto same = [&](const zolt::InstanceMatrix& m) {
     return m.N == 300 && std::memcmp(m.weights.data(), want.weights.data(), want.weights.size() * 8) == 0;
@@ -331,7 +331,7 @@ TEST(InstanceReader, ReadsDescriptorsStreamsPipesAndFifosWithoutBlocking) {
 }
 
 TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
-  const std::string text = zolt::test::streamed_text({zolt::WeightType::II, 200, 8, 4});
+  const std::string text = zolt::test::streamed_text({zolt::WeightType::II, 200, 8u, 4});
   const zolt::InstanceMatrix want = zolt::read_instance_text(text, "want");
   TempDir dir;
   for (const std::string& packed :

@@ -17,10 +17,10 @@ using zolt::WeightType;
 // order, for sizes of one block and of several.
 TEST(InstanceRows, EqualThePlainMatrix) {
   const InstanceId cases[] = {
-      {WeightType::I, 1, 5, 1},
-      {WeightType::II, 2, 0, 3},
-      {WeightType::II, 180, 1000, 4},
-      {WeightType::I, 2000, 3000, 2},  // blocks of 262 rows
+      {WeightType::I, 1, 5u, 1},
+      {WeightType::II, 2, 0u, 3},
+      {WeightType::II, 180, 1000u, 4},
+      {WeightType::I, 2000, 3000u, 2},  // blocks of 262 rows
   };
   for (const InstanceId& id : cases) {
     const zolt::test::Matrix m = zolt::test::plain_instance(id);

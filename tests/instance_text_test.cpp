@@ -30,13 +30,13 @@ static_assert(zolt::detail::chunk_count(zolt::pair_count(1200)) > 8);
 // Sizes around the chunks of text: one pair, a row or less, one chunk, just
 // past one chunk, and many chunks.
 const InstanceId kCases[] = {
-    {WeightType::I, 1, 5, 1},
-    {WeightType::II, 2, 0, 3},
+    {WeightType::I, 1, 5u, 1},
+    {WeightType::II, 2, 0u, 3},
     {WeightType::I, 3, 4294967295u, 2},
-    {WeightType::II, 180, 1000, 4},
-    {WeightType::I, kTwoChunks, 3000, 1},
-    {WeightType::II, kTwoChunks, 10000, 2},
-    {WeightType::I, 1200, 7, 3},
+    {WeightType::II, 180, 1000u, 4},
+    {WeightType::I, kTwoChunks, 3000u, 1},
+    {WeightType::II, kTwoChunks, 10000u, 2},
+    {WeightType::I, 1200, 7u, 3},
 };
 
 // The streamed text is the writer's text of the matrix drawn one pair after
@@ -66,7 +66,7 @@ TEST(InstanceText, EqualsTheTextOfThePlainMatrix) {
 // A sink that says stop gets no further chunk, and the stream says it was
 // stopped; an exception from the sink stops it too and reaches the caller.
 TEST(InstanceText, SinkStopsTheStream) {
-  const InstanceId id{WeightType::I, 1200, 7, 1};
+  const InstanceId id{WeightType::I, 1200, 7u, 1};
   for (const unsigned workers : {1u, 4u}) {
     int calls = 0;
     EXPECT_FALSE(zolt::stream_instance_text(

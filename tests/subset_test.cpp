@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "zolt/error.h"
-#include "zolt/instance_fill.h"
+#include "support/error_message.h"
+#include "zolt/make_instance.h"
 
 namespace {
 
@@ -32,13 +32,7 @@ InstanceMatrix four_points() {
   return m;
 }
 
-InstanceMatrix generated(int N) {
-  InstanceMatrix m;
-  m.N = N;
-  m.weights.resize(static_cast<std::size_t>(N) * N);
-  zolt::fill_instance({zolt::WeightType::I, N, 7, 2}, m.weights.data());
-  return m;
-}
+InstanceMatrix generated(int N) { return zolt::make_instance({zolt::WeightType::I, N, 7u, 2}); }
 
 TEST(Subset, WeightsOfSmallSubsets) {
   const InstanceMatrix m = four_points();
@@ -125,34 +119,25 @@ TEST(Subset, WrongCallsThrowWithTheReason) {
   InstanceMatrix torn = four_points();
   torn.weights.pop_back();
   const struct {
-    const char* call;
-    std::function<void()> run;
+    std::function<void()> call;
     std::string message;
   } cases[] = {
-      {"three flags",
-       [&] {
+      {[&] {
          zolt::subset_weight(m, {true, true, false});
        },
        "subset of an instance: 3 flags given for 4 points"},
-      {"torn matrix", [&] { zolt::subset_weight(torn, in); },
+      {[&] { zolt::subset_weight(torn, in); },
        "subset of an instance: the matrix holds 15 weights, not N * N for N = 4"},
-      {"point -1", [&] { zolt::subset_weight_change_entering(m, in, -1); },
+      {[&] { zolt::subset_weight_change_entering(m, in, -1); },
        "subset of an instance: point -1 is not one of the 4 points (0 to 3)"},
-      {"point 4", [&] { zolt::subset_weight_change_leaving(m, in, 4); },
+      {[&] { zolt::subset_weight_change_leaving(m, in, 4); },
        "subset of an instance: point 4 is not one of the 4 points (0 to 3)"},
-      {"entering a member", [&] { zolt::subset_weight_change_entering(m, in, 2); },
+      {[&] { zolt::subset_weight_change_entering(m, in, 2); },
        "subset of an instance: point 2 cannot enter: it is in the subset already"},
-      {"leaving a non-member", [&] { zolt::subset_weight_change_leaving(m, in, 1); },
+      {[&] { zolt::subset_weight_change_leaving(m, in, 1); },
        "subset of an instance: point 1 cannot leave: it is not in the subset"},
   };
-  for (const auto& c : cases) {
-    try {
-      c.run();
-      ADD_FAILURE() << c.call << ": no error";
-    } catch (const zolt::Error& e) {
-      EXPECT_EQ(e.what(), c.message) << c.call;
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(zolt::test::error_message(c.call), c.message);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 using zolt::test::TempDir;
 
-const zolt::InstanceId kId{zolt::WeightType::II, 40, 77, 3};
+const zolt::InstanceId kId{zolt::WeightType::II, 40, 77u, 3};
 
 std::string without_cr(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
@@ -135,7 +135,7 @@ TEST(VerifyFile, LargeFilesGiveTheSameVerdictsInParallel) {
 }
 
 TEST(VerifyFile, OnePointAndWhatCannotBeRead) {
-  const zolt::InstanceId one{zolt::WeightType::I, 1, 5, 1};
+  const zolt::InstanceId one{zolt::WeightType::I, 1, 5u, 1};
   EXPECT_EQ(zolt::verify_instance(zolt::InstanceSource::text("", "e"), one).message,
             "ok (an instance of one point is empty)");
   const zolt::VerifyResult bytes = zolt::verify_instance(zolt::InstanceSource::text("\r\n", "e"), one);
@@ -152,9 +152,9 @@ TEST(VerifyFile, OnePointAndWhatCannotBeRead) {
   EXPECT_THROW(
       zolt::verify_instance(zolt::InstanceSource::text(zolt::test::gzip("x").substr(0, 5), "z"), kId),
       zolt::Error);
-  EXPECT_THROW(zolt::verify_instance(zolt::InstanceSource::text("", "z"), {zolt::WeightType::I, 0, 1, 1}),
+  EXPECT_THROW(zolt::verify_instance(zolt::InstanceSource::text("", "z"), {zolt::WeightType::I, 0, 1u, 1}),
                zolt::Error);
-  EXPECT_THROW(zolt::verify_instance(zolt::InstanceSource::text("", "z"), {zolt::WeightType::I, 5, 1, 0}),
+  EXPECT_THROW(zolt::verify_instance(zolt::InstanceSource::text("", "z"), {zolt::WeightType::I, 5, 1u, 0}),
                zolt::Error);
 }
 

@@ -110,7 +110,7 @@ TEST(ZoltGenerate, AppendsByDefaultAndReplacesOnRequest) {
   const std::vector<std::string> one{"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1"};
   write_file(dir / "QORI1_20.txt", "old\r\n");
   ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
-  const std::string instance = zolt::test::plain_instance_text({WeightType::I, 20, 1, 1});
+  const std::string instance = zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1});
   EXPECT_EQ(read_file(dir / "QORI1_20.txt"), "old\r\n" + instance);
   std::vector<std::string> replace = one;
   replace.push_back("--replace");
@@ -209,7 +209,7 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
     const Outcome o = p.wait_at_most(60);
     if (c.refusal.empty()) {
       EXPECT_EQ(o.exit_code, 0) << o.err;
-      EXPECT_EQ(read_file(dir / "QORI1_20.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1, 1}));
+      EXPECT_EQ(read_file(dir / "QORI1_20.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1}));
     } else {
       EXPECT_EQ(o.exit_code, 1) << c.refusal;
       EXPECT_EQ(o.err, "zolt: " + c.refusal + "\n");
@@ -250,7 +250,7 @@ TEST(ZoltGenerate, SaysWhichFileItWaitsForOnATerminal) {
   const Outcome o = run.wait();
   EXPECT_EQ(o.exit_code, 0);
   EXPECT_EQ(o.out, "zolt: waiting for ./QORI1_20.txt, which another run is writing\r\n");
-  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1, 1}));
+  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1}));
 }
 
 TEST(ZoltGenerate, NoThreadCanStart) {
@@ -299,7 +299,7 @@ TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
     std::memcpy(&d, bytes.data() + shape->data_offset + (static_cast<std::size_t>(i) * N + j) * 8, 8);
     return d;
   };
-  const zolt::test::Matrix plain = zolt::test::plain_instance({WeightType::II, N, 77, 2});
+  const zolt::test::Matrix plain = zolt::test::plain_instance({WeightType::II, N, 77u, 2});
   for (int i = 0; i < N; ++i) {
     for (int j = 0; j < N; ++j) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(cell(i, j)), std::bit_cast<std::uint64_t>(plain.rows[i][j]))

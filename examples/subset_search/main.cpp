@@ -1,6 +1,6 @@
 // A subset of points of high weight (the sum over the pairs inside it), found
-// by a plain local search: from no point at all, let in or out the point
-// whose move gains most, until no move gains. The weight is kept up to date
+// by a plain local search: from all points, let out or in the point whose
+// move gains most, until no move gains. The weight is kept up to date
 // from the change of each move, and checked against a fresh sum at the end.
 //   subset_search [N]    instance 1 of type I with seed 3000, N points (300)
 #include <zolt/error.h>
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     const int N = argc > 1 ? std::atoi(argv[1]) : 300;
     const zolt::InstanceMatrix m =
         zolt::make_instance({.type = zolt::WeightType::I, .N = N, .seed = 3000u, .tt = 1});
-    std::vector<bool> in(static_cast<std::size_t>(m.N), false);
-    double weight = 0;
+    std::vector<bool> in(static_cast<std::size_t>(m.N), true);
+    double weight = zolt::subset_weight(m, in);
     int moves = 0;
     for (;;) {
       int best = -1;

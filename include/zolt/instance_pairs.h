@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "zolt/instance_id.h"
 #include "zolt/rng.h"
@@ -16,12 +17,23 @@ constexpr std::uint64_t pair_count(int N) {
 
 // Calls visit(i, j, weight) for every pair i < j of the instance (zero-based
 // points) in file order, on the calling thread, drawing only this instance.
+// A visitor that returns bool stops the visit by returning false. Returns
+// false when the visitor stopped it, else true. Throws zolt::Error for an id
+// that names no instance.
 template <class Visit>
-void for_each_pair(const InstanceId& id, Visit&& visit) {
+bool for_each_pair(const InstanceId& id, Visit&& visit) {
   Rng rng = instance_generator(id);
   for (int i = 0; i < id.N; ++i) {
-    for (int j = i + 1; j < id.N; ++j) visit(i, j, weight(id.type, draw_pair(rng)));
+    for (int j = i + 1; j < id.N; ++j) {
+      const double w = weight(id.type, draw_pair(rng));
+      if constexpr (std::is_same_v<std::invoke_result_t<Visit&, int, int, double>, bool>) {
+        if (!visit(i, j, w)) return false;
+      } else {
+        visit(i, j, w);
+      }
+    }
   }
+  return true;
 }
 
 }  // namespace zolt

@@ -1,0 +1,20 @@
+// An instance as a matrix of its own, which knows which instance it is.
+#pragma once
+
+#include "zolt/export.h"
+#include "zolt/instance_id.h"
+#include "zolt/instance_matrix.h"
+
+namespace zolt {
+
+// The N x N matrix of the instance, as fill_instance() gives it (bit for bit
+// what a fixed program stores), with its whole identity (type, N, seed, tt).
+// Uses `workers` threads (0: one per core). Throws zolt::Error for an id
+// that names no instance, and when the matrix does not fit in memory.
+ZOLT_API InstanceMatrix make_instance(const InstanceId& id, unsigned workers = 0);
+
+// The same in float32, in half the memory: each weight the float nearest to
+// its exact value.
+ZOLT_API InstanceMatrixF32 make_instance_f32(const InstanceId& id, unsigned workers = 0);
+
+}  // namespace zolt
