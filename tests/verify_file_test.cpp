@@ -100,7 +100,7 @@ TEST(VerifyFile, VerdictsWhateverTheSource) {
 // departure near a seam and elsewhere gets the verdict of the comparison
 // in order.
 TEST(VerifyFile, LargeFilesGiveTheSameVerdictsInParallel) {
-  const zolt::InstanceId id{zolt::WeightType::I, 700, 21, 2};
+  const zolt::InstanceId id{zolt::WeightType::I, 700, 21u, 2};
   const std::string one = zolt::test::streamed_text(id);
   const std::string two = one + one;
   ASSERT_GT(one.size(), std::size_t{3} << 20);
