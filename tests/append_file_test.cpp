@@ -235,6 +235,23 @@ TEST_F(FileSizeLimit, FailedUndoIsReported) {
   }
 }
 
+// A close that fails, as on a file system that writes back only then: the
+// append is undone, with the lock still held by a second descriptor.
+TEST(AppendFile, CloseThatFailsUndoesTheAppend) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  write_file(path, "kept\r\n");
+  zolt::AppendFile file(path.string());
+  file.write("lost\r\n", 6);
+  std::string failure;
+  {
+    const zolt::test::FailingCalls failing(EIO, zolt::test::FailingCalls::close);
+    failure = error_of([&] { file.commit(); });
+  }
+  EXPECT_EQ(failure, "cannot close " + path.string() + ": Input/output error");
+  EXPECT_EQ(read_file(path), "kept\r\n");
+}
+
 // The old size is known only from an fstat that worked: when it fails, the
 // file is left exactly as it was, never cut to nothing.
 TEST(AppendFile, FstatThatFailsLeavesTheFileAsItWas) {

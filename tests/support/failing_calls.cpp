@@ -47,6 +47,12 @@ extern "C" int fstat(int fd, struct stat* st) noexcept {
   return next(fd, st);
 }
 
+extern "C" int close(int fd) {
+  if (failing(zolt::test::FailingCalls::close)) return -1;
+  static const auto next = real<int (*)(int)>("close");
+  return next(fd);
+}
+
 extern "C" int open(const char* path, int flags, ...) {
   mode_t mode = 0;
   if ((flags & (O_CREAT | O_TMPFILE)) != 0) {

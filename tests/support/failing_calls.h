@@ -8,8 +8,9 @@ namespace zolt::test {
 class FailingCalls {
  public:
   // undo: ftruncate() and unlink(); unnamed_files: open() with O_TMPFILE,
-  // as on a file system without them.
-  enum Calls { undo = 1, fstat = 2, unnamed_files = 4 };
+  // as on a file system without them; close: close() reports the error (and
+  // leaves the descriptor open).
+  enum Calls { undo = 1, fstat = 2, unnamed_files = 4, close = 8 };
   explicit FailingCalls(int err, int calls = undo);
   ~FailingCalls();
   FailingCalls(const FailingCalls&) = delete;
