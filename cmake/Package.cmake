@@ -19,5 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The libraries the programs and the library need, as dpkg-shlibdeps finds
 # them in the binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The CMake and pkg-config files ask for zlib's and zstd's own (find_dependency,
+# Requires.private), which the development packages hold: without them
+# find_package(zolt) fails on a machine that has only this package.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "zlib1g-dev, libzstd-dev")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 include(CPack)
