@@ -43,19 +43,30 @@ def measure(cpus, args, text, npy):
     os.sched_setaffinity(0, cpus)
     seed = zolt.builds()[1].seed
     reused = zolt.instance(TYPE, POINTS, TT)
+    zolt.read(text)  # the first read of the file, from the disk if it is on one
     samples = collections.defaultdict(list)
     for _ in range(args.rounds):
-        fill = reference(args.reference, "time-fill", TYPE, POINTS, seed, TT, 1)
+        # The C++ side takes the median of three runs in one process, so
+        # that it is timed warm, as the Python side is after its first round.
+        fill = reference(args.reference, "time-fill", TYPE, POINTS, seed, TT, 3)
         samples["zolt.instance"].append(seconds(lambda: zolt.instance(TYPE, POINTS, TT)))
         samples["C++ fill_instance, fresh matrix"].append(fill["fresh"])
         samples["zolt.instance(out=reused)"].append(seconds(lambda: zolt.instance(TYPE, POINTS, TT, out=reused)))
         samples["C++ fill_instance, reused matrix"].append(fill["reused"])
         samples["zolt.read"].append(seconds(lambda: zolt.read(text)))
-        samples["C++ read_instance_file"].append(reference(args.reference, "time-read", text, 1)["read"])
+        samples["C++ read_instance_file"].append(reference(args.reference, "time-read", text, 3)["read"])
         samples["numpy.load (.npy)"].append(seconds(lambda: np.load(npy)))
     for _ in range(args.loadtxt_rounds):
         samples["numpy.loadtxt"].append(seconds(lambda: np.loadtxt(text)))
-    return {key: statistics.median(values) for key, values in samples.items()}
+    return samples
+
+
+def ratio(top, bottom):
+    """The median of the round-by-round ratios where both ran in the same
+    rounds (the machine's load then cancels out), else of the medians."""
+    if len(top) == len(bottom):
+        return statistics.median(t / b for t, b in zip(top, bottom))
+    return statistics.median(top) / statistics.median(bottom)
 
 
 RATIOS = [
@@ -84,13 +95,16 @@ def main():
         columns.append((f"{len(allowed)} CPUs (all)", measure(set(allowed), args, text, npy)))
         os.sched_setaffinity(0, allowed)
 
-    print(f"QORI1_5000: medians of {args.rounds} rounds ({args.loadtxt_rounds} for numpy.loadtxt)\n")
+    print(
+        f"QORI1_5000: medians of {args.rounds} rounds ({args.loadtxt_rounds} for numpy.loadtxt); "
+        "ratios: medians of the ratios round by round\n"
+    )
     print("| | " + " | ".join(name for name, _ in columns) + " |")
     print("|---" * (len(columns) + 1) + "|")
     for key in columns[0][1]:
-        print(f"| {key} | " + " | ".join(f"{c[key] * 1000:.0f} ms" for _, c in columns) + " |")
+        print(f"| {key} | " + " | ".join(f"{statistics.median(c[key]) * 1000:.0f} ms" for _, c in columns) + " |")
     for label, top, bottom in RATIOS:
-        print(f"| {label} | " + " | ".join(f"{c[top] / c[bottom]:.2f}" for _, c in columns) + " |")
+        print(f"| {label} | " + " | ".join(f"{ratio(c[top], c[bottom]):.2f}" for _, c in columns) + " |")
 
 
 if __name__ == "__main__":
