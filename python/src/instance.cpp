@@ -2,14 +2,12 @@
 // matrix and the pairs, made with the GIL released.
 #include <pybind11/numpy.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "bindings.h"
 #include "zolt/error.h"
 #include "zolt/instance_fill.h"
 #include "zolt/instance_pairs.h"
-#include "zolt/instance_rows.h"
 
 namespace py = pybind11;
 
@@ -17,9 +15,8 @@ namespace zolt::python {
 
 namespace {
 
+// The library checks that the id names an instance (zolt::Error if not).
 InstanceId instance_id(std::string_view type, int N, std::uint32_t seed, int tt) {
-  if (N < 1) throw Error("points must be 1 or more");
-  if (tt < 1) throw Error("instance must be 1 or more");
   return {weight_type(type), N, seed, tt};
 }
 
@@ -47,22 +44,19 @@ T* square_matrix(py::array& out, int N) {
   return static_cast<T*>(data);
 }
 
+template <class T>
+void fill_as(const InstanceId& id, py::array& out, unsigned jobs) {
+  T* matrix = square_matrix<T>(out, id.N);
+  const py::gil_scoped_release unlocked;
+  fill_instance(id, matrix, jobs);
+}
+
 void fill(std::string_view type, int N, std::uint32_t seed, int tt, py::array out, unsigned jobs) {
   const InstanceId id = instance_id(type, N, seed, tt);
   if (holds<double>(out)) {
-    double* matrix = square_matrix<double>(out, N);
-    const py::gil_scoped_release unlocked;
-    fill_instance(id, matrix, jobs);
+    fill_as<double>(id, out, jobs);
   } else if (holds<float>(out)) {
-    float* matrix = square_matrix<float>(out, N);
-    const py::gil_scoped_release unlocked;
-    // Each weight rounded to the nearest float, rows as they are made.
-    stream_instance_rows(id, jobs, [&](const double* rows, int first_row, int count) {
-      const std::size_t n = static_cast<std::size_t>(count) * static_cast<std::size_t>(N);
-      std::transform(rows, rows + n,
-                     matrix + static_cast<std::size_t>(first_row) * static_cast<std::size_t>(N),
-                     [](double w) { return static_cast<float>(w); });
-    });
+    fill_as<float>(id, out, jobs);
   } else {
     throw Error("the matrix must hold float64 or float32");
   }
