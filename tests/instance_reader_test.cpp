@@ -173,8 +173,8 @@ TEST(InstanceReader, RejectsMalformedInputAtItsLine) {
 class ReaderOfLargeFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    one_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 700, 9u, 2}));
-    other_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 700, 9u, 3}));
+    one_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 520, 9u, 2}));
+    other_ = new std::string(zolt::test::streamed_text({zolt::WeightType::II, 520, 9u, 3}));
   }
   static void TearDownTestSuite() {
     delete one_;
@@ -184,7 +184,7 @@ class ReaderOfLargeFiles : public ::testing::Test {
   static const std::string& other() { return *other_; }
 
   std::string write(const std::string& text) {
-    const std::string path = (dir_ / "QORII2_700.txt").string();
+    const std::string path = (dir_ / "QORII2_520.txt").string();
     zolt::test::write_file(path, text);
     return path;
   }
@@ -197,7 +197,7 @@ class ReaderOfLargeFiles : public ::testing::Test {
 };
 
 TEST_F(ReaderOfLargeFiles, ReadsAnyCopyOnAnyNumberOfThreads) {
-  ASSERT_GT(one().size(), std::size_t{3} << 20);
+  ASSERT_GT(one().size(), std::size_t{2} << 20);
   const std::string path = write(one() + other() + one());
   const zolt::InstanceMatrix expected = zolt::read_instance_text(other(), "other");
   for (unsigned threads : {1u, 2u, 5u}) {
@@ -206,7 +206,7 @@ TEST_F(ReaderOfLargeFiles, ReadsAnyCopyOnAnyNumberOfThreads) {
       EXPECT_EQ(m.copies, 3);
       EXPECT_EQ(m.copy, copy);
       const zolt::InstanceMatrix& want = copy == 2 ? expected : zolt::read_instance_text(one(), "one");
-      ASSERT_EQ(m.N, 700);
+      ASSERT_EQ(m.N, 520);
       EXPECT_EQ(std::memcmp(m.weights.data(), want.weights.data(), want.weights.size() * sizeof(double)), 0)
           << "copy " << copy << " threads " << threads;
     }
@@ -223,7 +223,7 @@ TEST_F(ReaderOfLargeFiles, ReadsAnyCopyOnAnyNumberOfThreads) {
 TEST_F(ReaderOfLargeFiles, TellsEveryFaultAtTheSameLineOnAnyNumberOfThreads) {
   const std::string two = one() + other();
   // Offsets at and around the stretch seams of 1 MiB, and elsewhere.
-  for (const std::size_t near : {std::size_t{1} << 20, (std::size_t{1} << 20) + 7, (std::size_t{3} << 20) - 1,
+  for (const std::size_t near : {std::size_t{1} << 20, (std::size_t{1} << 20) + 7, (std::size_t{2} << 20) - 1,
                                  one().size(), one().size() + 40, two.size() - 20}) {
     const std::size_t line = two.rfind('\n', near - 1) + 1;  // a line start at or before `near`
     const std::size_t next = two.find('\n', line) + 1;

@@ -100,12 +100,12 @@ TEST(VerifyFile, VerdictsWhateverTheSource) {
 // departure near a seam and elsewhere gets the verdict of the comparison
 // in order.
 TEST(VerifyFile, LargeFilesGiveTheSameVerdictsInParallel) {
-  const zolt::InstanceId id{zolt::WeightType::I, 700, 21u, 2};
+  const zolt::InstanceId id{zolt::WeightType::I, 520, 21u, 2};
   const std::string one = zolt::test::streamed_text(id);
   const std::string two = one + one;
-  ASSERT_GT(one.size(), std::size_t{3} << 20);
+  ASSERT_GT(one.size(), std::size_t{2} << 20);
   TempDir dir;
-  const std::string path = (dir / "QORI2_700.txt").string();
+  const std::string path = (dir / "QORI2_520.txt").string();
   for (const std::size_t near : {std::size_t{1} << 20, (std::size_t{1} << 20) + 9, (std::size_t{2} << 20) - 1,
                                  one.size(), one.size() + 30, two.size() - 10}) {
     const std::size_t line = two.rfind('\n', near - 1) + 1;
@@ -130,8 +130,22 @@ TEST(VerifyFile, LargeFilesGiveTheSameVerdictsInParallel) {
       }
     }
   }
-  zolt::test::write_file(path, two + one);
+}
+
+// The same stretches, few enough for the thread sanitizer's run.
+TEST(VerifyFile, LargeFilesOnSeveralThreads) {
+  const zolt::InstanceId id{zolt::WeightType::I, 520, 21u, 2};
+  const std::string one = zolt::test::streamed_text(id);
+  TempDir dir;
+  const std::string path = (dir / "QORI2_520.txt").string();
+  zolt::test::write_file(path, one + one + one);
   EXPECT_EQ(zolt::verify_file(path, id, 4).message, "ok (3 copies)");
+  std::string damaged = one + one;
+  damaged[one.size() + (std::size_t{1} << 20)] ^= 1;
+  zolt::test::write_file(path, damaged);
+  const zolt::VerifyResult r = zolt::verify_file(path, id, 4);
+  EXPECT_EQ(r.message, zolt::verify_instance(zolt::InstanceSource::text(damaged, "t"), id).message);
+  EXPECT_EQ(r.copies, 1);
 }
 
 TEST(VerifyFile, OnePointAndWhatCannotBeRead) {
