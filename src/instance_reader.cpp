@@ -156,6 +156,11 @@ class StreamParser {
   // The points, once the first row has ended or when they were given.
   int points() const { return N_; }
   std::uint64_t lines() const { return line_; }
+  // The line that told the points: the first of the second row (or of the
+  // second copy); the first line when they were given.
+  std::uint64_t points_line() const {
+    return points_line_ != 0 ? points_line_ : std::min<std::uint64_t>(line_, 1);
+  }
 
   void feed(const char* data, std::size_t size) {
     try {
@@ -227,6 +232,7 @@ class StreamParser {
         fail(name_, line_, detail::order_fault(0, {1, last_.j + 1}, f.pair));
       }
       N_ = last_.j;
+      points_line_ = line_;
     }
     if (N_ > 0) {
       if (f.pair.j > N_) fail(name_, line_, detail::range_fault(N_, f.pair));
@@ -245,6 +251,7 @@ class StreamParser {
   int want_;
   int N_;
   std::uint64_t line_ = 0;
+  std::uint64_t points_line_ = 0;
   Pair last_{};
   int copy_ = 0;  // copies begun
   std::string partial_;
@@ -506,7 +513,7 @@ void read_regular(const detail::ReadOnlyFile& file, const ReadOptions& o, BasicI
   }
   buffer = {};
   const unsigned threads = thread_count(o);
-  take_matrix(into, N, name, head.lines());
+  take_matrix(into, N, name, head.points_line());
   T* m = into.weights.data();
   if (o.copy == 1) {
     const FirstCopyOffsets offsets(N);

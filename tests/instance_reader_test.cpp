@@ -410,6 +410,32 @@ TEST(InstanceReader, SparseFileCannotMakeItAllocate) {
   EXPECT_EQ(read().substr(0, expected.size()), expected);
 }
 
+#ifndef ZOLT_SANITIZED
+// The address space this process uses now.
+std::size_t address_space_in_use() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (f != nullptr) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A matrix that the memory left cannot hold is a zolt::Error at the line
+// that asked for it, not std::bad_alloc.
+TEST(InstanceReader, MatrixThatCannotBeTakenIsAnError) {
+  TempDir dir;
+  const std::string path = (dir / "QORI1_3000.txt").string();
+  zolt::test::write_file(path, zolt::test::streamed_text({zolt::WeightType::I, 3000, 3000u, 1}));
+  const std::string message =
+      in_child_with_address_space(address_space_in_use() + (std::size_t{32} << 20), [&] {
+        return message_of([&] { zolt::read_instance_file(path, {1, 0, 1}); });
+      });
+  EXPECT_EQ(message, path + ": line 3000: out of memory for the 68 MiB matrix of 3000 points");
+}
+#endif
+
 // What a file's name tells is kept with the matrix, where it fits the file.
 TEST(InstanceReader, KnowsWhatTheNameTells) {
   TempDir dir;
