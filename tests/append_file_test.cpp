@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/error_message.h"
 #include "support/failing_calls.h"
 #include "support/file_state.h"
 #include "support/temp_dir.h"
@@ -28,20 +29,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zolt::test::error_message;
 using zolt::test::folder_state;
 using zolt::test::LockHolder;
 using zolt::test::read_file;
 using zolt::test::TempDir;
 using zolt::test::write_file;
-
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const zolt::Error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 void append(const fs::path& path, const std::string& text) {
   zolt::AppendFile file(path.string());
@@ -110,9 +103,9 @@ TEST(AppendFile, AppendsOnlyToARegularFileThatEndsInAWholeLine) {
     c.make(file);
     const auto before = folder_state(dir.path());
     const std::string content = fs::is_regular_file(fs::symlink_status(file)) ? read_file(file) : "";
-    const std::string failure = error_of([&] { append(file, "new\r\n"); });
+    const std::string failure = error_message([&] { append(file, "new\r\n"); });
     if (c.refusal.empty()) {
-      EXPECT_EQ(failure, "") << c.what;
+      EXPECT_EQ(failure, "(no error)") << c.what;
       EXPECT_EQ(read_file(file), content + "new\r\n") << c.what;
     } else {
       EXPECT_EQ(failure, file.string() + c.refusal) << c.what;
@@ -124,7 +117,7 @@ TEST(AppendFile, AppendsOnlyToARegularFileThatEndsInAWholeLine) {
 TEST(AppendFile, OpenFailureNamesTheFileAndTheReason) {
   TempDir dir;
   fs::create_directory(dir / "QORI1_3000.txt");
-  EXPECT_EQ(error_of([&] { append(dir / "QORI1_3000.txt", "x\r\n"); }),
+  EXPECT_EQ(error_message([&] { append(dir / "QORI1_3000.txt", "x\r\n"); }),
             "cannot open " + (dir / "QORI1_3000.txt").string() + ": Is a directory");
 }
 
@@ -182,7 +175,7 @@ TEST(AppendFile, SecondAppendToTheSameFileInOneProcessIsRefused) {
   const fs::path path = dir / "a.txt";
   write_file(path, "x\r\n");
   zolt::AppendFile first(path.string());
-  EXPECT_EQ(error_of([&] { zolt::AppendFile second(path.string()); }),
+  EXPECT_EQ(error_message([&] { zolt::AppendFile second(path.string()); }),
             path.string() + " is being appended to by this process already");
   zolt::AppendFile other_file((dir / "b.txt").string());  // another file is no conflict
 }
@@ -214,7 +207,7 @@ TEST_F(FileSizeLimit, FailedWriteUndoesTheAppend) {
     if (existed) write_file(path, "kept\r\n");
     zolt::AppendFile file(path.string());
     file.write(big.data(), 1000);  // fits
-    EXPECT_EQ(error_of([&] { file.write(big.data(), big.size()); }),
+    EXPECT_EQ(error_message([&] { file.write(big.data(), big.size()); }),
               "cannot write " + path.string() + ": File too large");
     EXPECT_EQ(read_file(path), existed ? "kept\r\n" : "");
     EXPECT_EQ(fs::exists(path), existed);
@@ -229,42 +222,42 @@ TEST_F(FileSizeLimit, FailedUndoIsReported) {
     zolt::AppendFile file(path.string());
     file.write(big.data(), 1000);
     const zolt::test::FailingCalls failing(EIO);  // ftruncate() and unlink()
-    EXPECT_EQ(error_of([&] { file.write(big.data(), big.size()); }),
+    EXPECT_EQ(error_message([&] { file.write(big.data(), big.size()); }),
               "cannot write " + path.string() + ": File too large and could not restore " + path.string() +
                   ": Input/output error");
   }
 }
 
-// A close that fails, as on a file system that writes back only then: the
-// append is undone, with the lock still held by a second descriptor.
-TEST(AppendFile, CloseThatFailsUndoesTheAppend) {
-  TempDir dir;
-  const fs::path path = dir / "a.txt";
-  write_file(path, "kept\r\n");
-  zolt::AppendFile file(path.string());
-  file.write("lost\r\n", 6);
-  std::string failure;
-  {
-    const zolt::test::FailingCalls failing(EIO, zolt::test::FailingCalls::close);
-    failure = error_of([&] { file.commit(); });
+// Calls that fail where no test can make a real file system fail: a close
+// that reports a failed write-back undoes the append (a second descriptor
+// still holds the lock); an fstat that fails leaves the file exactly as it
+// was, since its old size is not known, and never cuts it to nothing.
+TEST(AppendFile, FailingCallsLeaveTheFileAsItWas) {
+  struct Case {
+    std::function<void(const fs::path&)> run;
+    std::string failure;  // after the file's name
+  };
+  const Case cases[] = {
+      {[](const fs::path& path) {
+         zolt::AppendFile file(path.string());
+         file.write("lost\r\n", 6);
+         const zolt::test::FailingCalls failing(EIO, zolt::test::FailingCalls::close);
+         file.commit();
+       },
+       "cannot close "},
+      {[](const fs::path& path) {
+         const zolt::test::FailingCalls failing(EIO, zolt::test::FailingCalls::fstat);
+         zolt::AppendFile file(path.string());
+       },
+       "cannot open "},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path path = dir / "a.txt";
+    write_file(path, "kept\r\n");
+    EXPECT_EQ(error_message([&] { c.run(path); }), c.failure + path.string() + ": Input/output error");
+    EXPECT_EQ(read_file(path), "kept\r\n") << c.failure;
   }
-  EXPECT_EQ(failure, "cannot close " + path.string() + ": Input/output error");
-  EXPECT_EQ(read_file(path), "kept\r\n");
-}
-
-// The old size is known only from an fstat that worked: when it fails, the
-// file is left exactly as it was, never cut to nothing.
-TEST(AppendFile, FstatThatFailsLeavesTheFileAsItWas) {
-  TempDir dir;
-  const fs::path path = dir / "a.txt";
-  write_file(path, "kept\r\n");
-  std::string failure;
-  {
-    const zolt::test::FailingCalls failing(EIO, zolt::test::FailingCalls::fstat);
-    failure = error_of([&] { zolt::AppendFile file(path.string()); });
-  }
-  EXPECT_EQ(failure, "cannot open " + path.string() + ": Input/output error");
-  EXPECT_EQ(read_file(path), "kept\r\n");
 }
 
 TEST(AppendFile, AbandonTellsAFailedUndoWithTheFailureBeingHandled) {
@@ -278,11 +271,11 @@ TEST(AppendFile, AbandonTellsAFailedUndoWithTheFailureBeingHandled) {
     throw std::runtime_error("a worker failed");
   } catch (...) {
     const zolt::test::FailingCalls failing(EIO);
-    told = error_of([&] { file.abandon(); });
+    told = error_message([&] { file.abandon(); });
   }
   EXPECT_EQ(told, "a worker failed and could not restore " + path.string() + ": Input/output error");
   zolt::AppendFile again(path.string());  // the lock was given up
-  EXPECT_EQ(error_of([&] { again.abandon(); }), "") << "an undo that works says nothing";
+  EXPECT_EQ(error_message([&] { again.abandon(); }), "(no error)") << "an undo that works says nothing";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "support/error_message.h"
 #include "support/failing_calls.h"
 #include "support/file_state.h"
 #include "support/temp_dir.h"
@@ -23,21 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using zolt::NewFile;
+using zolt::test::error_message;
 using zolt::test::files_in;
 using zolt::test::folder_state;
 using zolt::test::LockHolder;
 using zolt::test::read_file;
 using zolt::test::TempDir;
 using zolt::test::write_file;
-
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const zolt::Error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 void put(const fs::path& path, NewFile::Existing existing, const std::string& text) {
   NewFile file(path.string(), existing);
@@ -89,9 +82,9 @@ TEST_P(NewFileTest, ReplacesOrRefusesWhatHasTheName) {
     const fs::path file = dir / "QORI1_300.npy";
     c.make(file);
     const auto before = folder_state(dir.path());
-    const std::string failure = error_of([&] { put(file, c.existing, "new"); });
+    const std::string failure = error_message([&] { put(file, c.existing, "new"); });
     if (c.refusal.empty()) {
-      EXPECT_EQ(failure, "") << c.what;
+      EXPECT_EQ(failure, "(no error)") << c.what;
       EXPECT_EQ(read_file(file), "new") << c.what;
       EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_300.npy"}) << c.what << ": leftovers";
     } else {
@@ -145,9 +138,9 @@ TEST_P(NewFileTest, AFileThatAppearsMeanwhile) {
     NewFile file(path.string(), existing);
     file.write("new", 3);
     write_file(path, "theirs\r\n");
-    const std::string failure = error_of([&] { file.commit(); });
+    const std::string failure = error_message([&] { file.commit(); });
     if (existing == NewFile::Existing::replace) {
-      EXPECT_EQ(failure, "");
+      EXPECT_EQ(failure, "(no error)");
       EXPECT_EQ(read_file(path), "new");
     } else {
       EXPECT_EQ(failure, path.string() + " already exists; not replacing it");
@@ -191,7 +184,7 @@ TEST_P(NewFileTest, WriteFailureNamesTheUsersFileAndKeepsTheOld) {
   const rlimit small{4096, saved.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::string big(10000, 'x');
-  const std::string failure = error_of([&] { put(path, NewFile::Existing::replace, big); });
+  const std::string failure = error_message([&] { put(path, NewFile::Existing::replace, big); });
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
   EXPECT_EQ(failure, "cannot write " + path.string() + ": File too large");
@@ -201,7 +194,7 @@ TEST_P(NewFileTest, WriteFailureNamesTheUsersFileAndKeepsTheOld) {
 
 TEST_P(NewFileTest, FolderThatCannotTakeIt) {
   TempDir dir;
-  EXPECT_EQ(error_of([&] { put(dir / "missing" / "a.txt", NewFile::Existing::replace, "x"); }),
+  EXPECT_EQ(error_message([&] { put(dir / "missing" / "a.txt", NewFile::Existing::replace, "x"); }),
             "cannot create " + (dir / "missing" / "a.txt").string() + ": No such file or directory");
 }
 
