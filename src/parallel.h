@@ -17,10 +17,10 @@ unsigned worker_count();
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body);
 
 // At most this many threads by default: chunks are written one at a time,
-// and while one thread writes, two others making chunks keep ahead of it
-// even where making a chunk takes twice as long as writing it; more would
-// only wait for their turn and compete for memory and cache.
-inline constexpr unsigned kMaxDefaultWorkers = 3;
+// and while one thread writes its chunk, the other makes the next, which
+// takes less time than the write. A third thread only waited for its turn
+// (measured on tmpfs and ext4: no faster, twice the CPU time).
+inline constexpr unsigned kMaxDefaultWorkers = 2;
 
 // The workers of run_in_order() when the caller asks for 0: one per CPU,
 // at most kMaxDefaultWorkers.

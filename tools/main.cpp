@@ -112,7 +112,7 @@ struct Cli {
                        "renamed over it when complete");
     generate->add_flag("--npy", gen.npy, "Write NumPy .npy files (float64 N x N matrix) instead of text");
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
-    generate->add_option("-j,--jobs", gen.jobs, "Threads (default: one per core, at most 3)")
+    generate->add_option("-j,--jobs", gen.jobs, "Threads (default: 2, as many as keep one write busy)")
         ->transform(decimal(1, 1024));
 
     verify = app.add_subcommand("verify", "Check instance files against what the generator writes");

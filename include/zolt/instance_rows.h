@@ -15,7 +15,7 @@ using RowSink = std::function<void(const double* rows, int first_row, int count)
 
 // Makes the rows of the instance's symmetric matrix (0.0 on the diagonal),
 // each weight bit for bit as a fixed program stores it, in blocks of a few
-// MiB on `workers` threads (0: one per core, at most 3) and hands them to
+// MiB on `workers` threads (0: one per core, at most 2) and hands them to
 // `sink` in order, one call at a time.
 ZOLT_API void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink);
 

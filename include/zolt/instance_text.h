@@ -9,7 +9,7 @@
 namespace zolt {
 
 // Makes the text of the instance, exactly the bytes of its file, on
-// `workers` threads (0: one per core, at most 3) and hands it to `sink`
+// `workers` threads (0: one per core, at most 2) and hands it to `sink`
 // chunk by chunk. Returns false when the sink stopped it, else true.
 ZOLT_API bool stream_instance_text(const InstanceId& id, unsigned workers, const TextSink& sink);
 
