@@ -108,9 +108,11 @@ struct Cli {
         ->capture_default_str();
     prefix_option = generate->add_option("--prefix", gen.prefix, "File-name prefix (default: QORI or QORII)");
     generate->add_flag("--replace", gen.replace,
-                       "Replace files instead of appending to them; each is written beside the old one and "
-                       "renamed over it when complete");
-    generate->add_flag("--npy", gen.npy, "Write NumPy .npy files (float64 N x N matrix) instead of text");
+                       "Replace files instead of appending to them; each takes the old one's place only when "
+                       "complete, with its permissions");
+    generate->add_flag("--npy", gen.npy,
+                       "Write NumPy .npy files (float64 N x N matrix) instead of text; an existing one is "
+                       "replaced only with --replace");
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
     generate->add_option("-j,--jobs", gen.jobs, "Threads (default: 2, as many as keep one write busy)")
         ->transform(decimal(1, 1024));
