@@ -384,12 +384,16 @@ class Bench {
     std::printf("  tmpfs, 2 CPUs, at most 1.3 times the limit: program %.2f %s, zolt generate %.2f %s\n",
                 median(tmpfs2.program_ratio), verdict(median(tmpfs2.program_ratio) <= 1.3),
                 median(tmpfs2.zolt_ratio), verdict(median(tmpfs2.zolt_ratio) <= 1.3));
+    // Each round's ratio is taken against the limit of the same round and
+    // CPUs, so the comparison does not take a change in the machine's load
+    // between the settings for a change in the program.
     std::printf(
-        "  tmpfs, all CPUs never slower than 2: program %.2f s vs %.2f s %s, zolt generate %.2f s vs %.2f s "
-        "%s\n",
-        median(tmpfs_all.program), median(tmpfs2.program),
-        verdict(median(tmpfs_all.program) <= median(tmpfs2.program)), median(tmpfs_all.zolt),
-        median(tmpfs2.zolt), verdict(median(tmpfs_all.zolt) <= median(tmpfs2.zolt)));
+        "  tmpfs, all CPUs never slower than 2 (against the limit): program %.2f vs %.2f %s, zolt generate "
+        "%.2f vs %.2f %s\n",
+        median(tmpfs_all.program_ratio), median(tmpfs2.program_ratio),
+        verdict(median(tmpfs_all.program_ratio) <= median(tmpfs2.program_ratio)),
+        median(tmpfs_all.zolt_ratio), median(tmpfs2.zolt_ratio),
+        verdict(median(tmpfs_all.zolt_ratio) <= median(tmpfs2.zolt_ratio)));
     for (const bool two : {true, false}) {
       const Setting& d = find("disk", two);
       std::printf("  disk, %d CPUs, at most 1.1 times the limit: program %.2f %s, zolt generate %.2f %s\n",
