@@ -120,8 +120,12 @@ NewFile::~NewFile() {
 }
 
 void NewFile::lock_existing() {
+  // Read access is enough for the lock, except where flock is emulated by a
+  // write lock on the server (NFS): there the file is opened again for
+  // writing, which changes nothing in it either.
+  int access = O_RDONLY;
   for (;;) {
-    const int fd = detail::open_target(path_, O_RDONLY);
+    const int fd = detail::open_target(path_, access);
     if (fd < 0) return;  // none (any more)
     struct stat st {};
     try {
@@ -129,6 +133,11 @@ void NewFile::lock_existing() {
       if (GuardedFile::open_in_process({st.st_dev, st.st_ino}, nullptr))
         throw Error(path_ + " is being written by this process already");
       detail::lock_exclusive(fd, path_, on_wait_);
+    } catch (const SystemError& e) {
+      ::close(fd);
+      if (e.code() != EBADF || access != O_RDONLY) throw;
+      access = O_WRONLY;
+      continue;
     } catch (...) {
       ::close(fd);
       throw;

@@ -174,6 +174,16 @@ TEST_P(NewFileTest, WaitsForTheWriterThatHoldsTheLock) {
   EXPECT_EQ(read_file(path), "new");
 }
 
+// Where flock is emulated by a write lock (NFS), the old file is locked
+// through a descriptor open for writing.
+TEST_P(NewFileTest, ReplacesWhereAnExclusiveLockNeedsWriting) {
+  TempDir dir;
+  write_file(dir / "a.txt", "old\r\n");
+  const zolt::test::FailingCalls nfs(EBADF, zolt::test::FailingCalls::read_only_flock);
+  put(dir / "a.txt", NewFile::Existing::replace, "new\r\n");
+  EXPECT_EQ(read_file(dir / "a.txt"), "new\r\n");
+}
+
 TEST_P(NewFileTest, WriteFailureNamesTheUsersFileAndKeepsTheOld) {
   TempDir dir;
   const fs::path path = dir / "a.npy";

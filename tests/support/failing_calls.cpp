@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,15 @@ extern "C" int close(int fd) {
   if (failing(zolt::test::FailingCalls::close)) return -1;
   static const auto next = real<int (*)(int)>("close");
   return next(fd);
+}
+
+extern "C" int flock(int fd, int operation) noexcept {
+  if ((operation & LOCK_EX) != 0 && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY &&
+      failing(zolt::test::FailingCalls::read_only_flock)) {
+    return -1;
+  }
+  static const auto next = real<int (*)(int, int)>("flock");
+  return next(fd, operation);
 }
 
 extern "C" int open(const char* path, int flags, ...) {

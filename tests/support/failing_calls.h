@@ -9,8 +9,9 @@ class FailingCalls {
  public:
   // undo: ftruncate() and unlink(); unnamed_files: open() with O_TMPFILE,
   // as on a file system without them; close: close() reports the error (and
-  // leaves the descriptor open).
-  enum Calls { undo = 1, fstat = 2, unnamed_files = 4, close = 8 };
+  // leaves the descriptor open); read_only_flock: flock() on a descriptor
+  // not open for writing, as NFS emulates flock with write locks.
+  enum Calls { undo = 1, fstat = 2, unnamed_files = 4, close = 8, read_only_flock = 16 };
   explicit FailingCalls(int err, int calls = undo);
   ~FailingCalls();
   FailingCalls(const FailingCalls&) = delete;
