@@ -20,7 +20,7 @@ import builtins
 import dataclasses
 import operator
 import os
-from typing import Any, Iterable, NamedTuple, Optional, Tuple, Union
+from typing import Any, Iterable, List, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 
@@ -251,7 +251,7 @@ def read(
     return _core.read_text(data, name, c, n, single, threads)
 
 
-def _instance_numbers(instances: Any) -> list:
+def _instance_numbers(instances: Any) -> List[int]:
     if isinstance(instances, str):
         numbers = _core.parse_instances(instances)
         if numbers is None:
@@ -280,7 +280,7 @@ def generate(
     npy: bool = False,
     jobs: Optional[int] = None,
     progress: bool = False,
-) -> list:
+) -> List[str]:
     """Writes instance files as ``zolt generate`` does, and returns their paths.
 
     ``instances`` is one number, an iterable of numbers, or a text such as
@@ -347,7 +347,7 @@ def verify(
     return Verdict(*result)
 
 
-def builds() -> list:
+def builds() -> List[Build]:
     """The four fixed programs: program name, weight type, points, seed, prefix, files."""
     return [Build(p, t, n, s, prefix, tuple(files)) for p, t, n, s, prefix, files in _core.builds()]
 
