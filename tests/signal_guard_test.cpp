@@ -130,6 +130,23 @@ TEST(SignalGuard, EveryEndingSignalUndoesEveryFileAndEndsTheProcessByIt) {
   }
 }
 
+// A signal just after the file is created, before its lock is taken: the
+// cut-back is armed together with the creation, so the file goes again.
+TEST(SignalGuard, ASignalRightAfterTheFileIsCreated) {
+  TempDir dir;
+  write_file(dir / "old.txt", "kept\r\n");
+  for (const char* name : {"new.txt", "old.txt"}) {
+    const Ending e = in_guarded_child([&] {
+      const zolt::test::FailingCalls signal_then(SIGTERM, zolt::test::FailingCalls::signal_at_flock);
+      zolt::AppendFile file((dir / name).string());
+      wait_for_the_end();
+    });
+    EXPECT_EQ(e.signal, SIGTERM) << name << ", exit code " << e.exit_code << ": " << e.err;
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.txt"}) << name;
+    EXPECT_EQ(read_file(dir / "old.txt"), "kept\r\n") << name;
+  }
+}
+
 TEST(SignalGuard, CommittedFilesStay) {
   TempDir dir;
   const Ending e = in_guarded_child([&] {

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,7 @@ extern "C" int close(int fd) {
 }
 
 extern "C" int flock(int fd, int operation) noexcept {
+  if ((g_calls.load() & zolt::test::FailingCalls::signal_at_flock) != 0) kill(getpid(), g_error.load());
   if ((operation & LOCK_EX) != 0 && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY &&
       failing(zolt::test::FailingCalls::read_only_flock)) {
     return -1;

@@ -10,8 +10,17 @@ class FailingCalls {
   // undo: ftruncate() and unlink(); unnamed_files: open() with O_TMPFILE,
   // as on a file system without them; close: close() reports the error (and
   // leaves the descriptor open); read_only_flock: flock() on a descriptor
-  // not open for writing, as NFS emulates flock with write locks.
-  enum Calls { undo = 1, fstat = 2, unnamed_files = 4, close = 8, read_only_flock = 16 };
+  // not open for writing, as NFS emulates flock with write locks;
+  // signal_at_flock: not a failure, flock() first sends the process the
+  // signal numbered `err`, as if it came just then.
+  enum Calls {
+    undo = 1,
+    fstat = 2,
+    unnamed_files = 4,
+    close = 8,
+    read_only_flock = 16,
+    signal_at_flock = 32
+  };
   explicit FailingCalls(int err, int calls = undo);
   ~FailingCalls();
   FailingCalls(const FailingCalls&) = delete;
