@@ -45,11 +45,17 @@ def measure(cpus, args, text, npy):
     reused = zolt.instance(TYPE, POINTS, TT)
     zolt.read(text)  # the first read of the file, from the disk if it is on one
     samples = collections.defaultdict(list)
-    for _ in range(args.rounds):
+    for round in range(args.rounds):
         # The C++ side takes the median of three runs in one process, so
         # that it is timed warm, as the Python side is after its first round.
+        # Who goes first alternates: right after a process has given back its
+        # memory, the next large allocation is slower.
+        if round % 2 == 0:
+            fresh = seconds(lambda: zolt.instance(TYPE, POINTS, TT))
         fill = reference(args.reference, "time-fill", TYPE, POINTS, seed, TT, 3)
-        samples["zolt.instance"].append(seconds(lambda: zolt.instance(TYPE, POINTS, TT)))
+        if round % 2 == 1:
+            fresh = seconds(lambda: zolt.instance(TYPE, POINTS, TT))
+        samples["zolt.instance"].append(fresh)
         samples["C++ fill_instance, fresh matrix"].append(fill["fresh"])
         samples["zolt.instance(out=reused)"].append(seconds(lambda: zolt.instance(TYPE, POINTS, TT, out=reused)))
         samples["C++ fill_instance, reused matrix"].append(fill["reused"])
