@@ -112,6 +112,13 @@ std::string departure_text(const Departure& d) {
       (a.size() < 2 || a[a.size() - 2] != '\r') && a.substr(0, a.size() - 1) == e.substr(0, e.size() - 2)) {
     return line + " ends in LF; the format uses CR LF";
   }
+  // A cut in the line end itself, where the two texts would look alike.
+  if (d.ends_early && e.size() >= 2 && e.substr(e.size() - 2) == "\r\n") {
+    if (a == e.substr(0, e.size() - 2))
+      return line + " is cut short just before its line end (CR LF), at the end of the file";
+    if (a == e.substr(0, e.size() - 1))
+      return line + " is cut short between the CR and the LF of its line end, at the end of the file";
+  }
   // The line ends are shown only where the file has one that differs.
   const bool crlf = a.size() >= 2 && a.substr(a.size() - 2) == "\r\n";
   if (crlf || a.empty() || a.back() != '\n') {
