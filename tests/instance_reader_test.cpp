@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "support/error_message.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
@@ -32,14 +33,7 @@ using zolt::test::TempDir;
 
 std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
-std::string message_of(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const zolt::Error& e) {
-    return e.what();
-  }
-  return "(accepted)";
-}
+std::string message_of(const std::function<void()>& read) { return zolt::test::error_message(read); }
 
 // A program's file read back: every pair is the double nearest to its text
 // (strtod, correctly rounded, is the independent judge), in both triangles;
@@ -238,7 +232,7 @@ TEST_F(ReaderOfLargeFiles, TellsEveryFaultAtTheSameLineOnAnyNumberOfThreads) {
     };
     for (const std::string& text : damaged) {
       const std::string streamed = message_of([&] { zolt::read_instance_text(text, "s"); });
-      ASSERT_NE(streamed, "(accepted)");
+      ASSERT_NE(streamed, "(no error)");
       const std::string path = write(text);
       for (unsigned threads : {1u, 4u}) {
         const std::string read = message_of([&] { zolt::read_instance_file(path, {1, 0, threads}); });
