@@ -345,10 +345,12 @@ class Bench {
         "| read | `zolt verify` | `zolt verify` / read |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const Setting& s : settings) {
-      std::printf("| %s %s, %d | %.2f s | %.2f s | %s | %.2f s | %s | %.3f s | %.3f s | %s |\n",
-                  file_system(s.base).c_str(), s.folder_kind.c_str(), s.cpu_count, median(s.limit),
-                  median(s.program), spread(s.program_ratio).c_str(), median(s.zolt),
-                  spread(s.zolt_ratio).c_str(), median(s.read), median(s.verify),
+      // "ext4 disk", but "tmpfs" once: the kind adds nothing to a file system of that name.
+      std::string folder = file_system(s.base);
+      if (folder != s.folder_kind) folder += " " + s.folder_kind;
+      std::printf("| %s, %d | %.2f s | %.2f s | %s | %.2f s | %s | %.3f s | %.3f s | %s |\n", folder.c_str(),
+                  s.cpu_count, median(s.limit), median(s.program), spread(s.program_ratio).c_str(),
+                  median(s.zolt), spread(s.zolt_ratio).c_str(), median(s.read), median(s.verify),
                   spread(s.verify_ratio).c_str());
     }
     const double matrix_mib = 5000.0 * 5000.0 * 8 / (1024 * 1024);
