@@ -159,6 +159,9 @@ bool run_in_order(std::size_t chunks, unsigned workers,
   std::atomic<std::size_t> next{0};  // the next chunk to make
   std::atomic<std::size_t> turn{0};  // the next chunk to consume
   std::atomic<bool> stop{false};     // a thread failed, or consume said so
+  // With more threads than CPUs, a spinning waiter takes the CPU that the
+  // thread whose turn it is needs: waiters then sleep at once.
+  const bool spin = threads <= worker_count();
   const auto stop_all = [&] {
     const std::lock_guard lock(mutex);
     stop = true;
@@ -178,7 +181,7 @@ bool run_in_order(std::size_t chunks, unsigned workers,
         if (c >= chunks || stop) return;
         const std::size_t size = produce(c, buffer.bytes);
         const auto my_turn = [&] { return stop || turn.load(std::memory_order_acquire) == c; };
-        if (!spin_until(my_turn)) {
+        if (!(spin && spin_until(my_turn))) {
           std::unique_lock lock(mutex);
           Waiter& w = waiters[c % threads];
           w.asleep = true;
