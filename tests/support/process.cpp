@@ -31,7 +31,20 @@ std::filesystem::path capture_path(const char* what) {
 Process::Process(const std::filesystem::path& program, const std::vector<std::string>& args,
                  const std::filesystem::path& cwd, const std::vector<Limit>& limits, uid_t as_user)
     : out_path_(capture_path("out")), err_path_(capture_path("err")) {
-  std::vector<std::string> argv_text{program.string()};
+  // Another user may not reach the build folder (a clone in a private
+  // folder): that user runs a copy in a folder anyone can read.
+  std::filesystem::path path = program;
+  if (as_user != 0) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zolt-program-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    copy_dir_ = pattern;
+    namespace fs = std::filesystem;
+    fs::permissions(copy_dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    path = copy_dir_ / program.filename();
+    fs::copy_file(program, path);
+  }
+  std::vector<std::string> argv_text{path.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -70,6 +83,7 @@ Process::~Process() {
   std::error_code ignored;
   std::filesystem::remove(out_path_, ignored);
   std::filesystem::remove(err_path_, ignored);
+  if (!copy_dir_.empty()) std::filesystem::remove_all(copy_dir_, ignored);
 }
 
 void Process::kill(int sig) const { ::kill(pid_, sig); }

@@ -26,7 +26,8 @@ struct Outcome {
 
 // The child starts with every signal at its default action and unblocked,
 // and without core dumps, whatever this process does with them. With
-// `as_user` (when this process is root) it runs as that user.
+// `as_user` (when this process is root) it runs as that user, from a copy
+// of the program that any user can reach.
 class Process {
  public:
   Process(const std::filesystem::path& program, const std::vector<std::string>& args,
@@ -46,6 +47,7 @@ class Process {
   pid_t pid_ = -1;
   std::filesystem::path out_path_;
   std::filesystem::path err_path_;
+  std::filesystem::path copy_dir_;  // where another user's copy of the program lies
 };
 
 // Runs the program with a new terminal as its standard input, output and
