@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Getting a 5000-point instance into memory through the API, and reading
 // and verifying its file, each against a plain read of that file. Google
 // Benchmark; run build/release/bench/zolt_bench_api (2 CPUs for the

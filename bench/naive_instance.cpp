@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same run as ZOLT_instance_I_5000, written the plain way: one thread,
 // the lower triangle copied pair by pair, and every line formatted by
 // fprintf. The benchmark's yardstick for what the fast path saves; its

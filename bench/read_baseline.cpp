@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limit of checking a file: reads it once with plain read(2) calls into
 // a ready 1 MiB buffer, and looks at nothing.
 // Usage: zolt_read_baseline FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs against the limits of the machine, on a disk folder and a tmpfs
 // folder, on two CPUs and on all of them:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physical limit of the job: writes the given byte counts into ten files
 // of the current folder with plain write(2) calls from a ready buffer.
 // Usage: write_baseline SIZE...

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake --install: the headers (with the generated export and version
 # headers), the library, the programs, a CMake package for find_package(zolt)
 # and a pkg-config file.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DOUT=<folder> -DMANIFEST=<SHA256SUMS> -DPROGRAMS=<a|b|...> -P MakeInstances.cmake
 # Runs the fixed programs in a fresh folder, checks the files against the
 # manifest, and only then puts the folder in place of OUT. The programs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: everything `cmake --install` puts in place (the four
 # programs, zolt, the library, the headers, the CMake and pkg-config files,
 # the manual pages and the bash completion) under /usr. Made from a release

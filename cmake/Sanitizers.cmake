@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sanitizers as a usage requirement of the project's own targets, like the
 # warnings: the core library passes it on to everything built on it, and the
 # few targets that do not link the library take it themselves.

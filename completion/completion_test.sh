@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # completion_test.sh COMPLETION ZOLT
 # Completes command lines the way bash does (COMP_WORDS, COMP_CWORD, then
 # the completion function) and compares what is offered with a table; and

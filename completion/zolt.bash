@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion of zolt: subcommands, options, weight types, output
 # folders and instance files. bash-completion loads it on first use from
 # share/bash-completion/completions/zolt; it needs nothing of bash-completion.

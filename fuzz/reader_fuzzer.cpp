@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target of the instance reader: any bytes give a matrix or a
 // zolt::Error, never a crash, a hang or unbounded memory. Beyond that:
 // - the same bytes read as text, through a std::istream in small pieces

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ZOLT_instance_I: ten instances of weight type I. Built once for each
 // number of points; ZOLT_PROGRAM names the build, which fixes the seed and N.
 #include "program.h"

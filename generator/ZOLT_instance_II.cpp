@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ZOLT_instance_II: ten instances of weight type II. Built once for each
 // number of points; ZOLT_PROGRAM names the build, which fixes the seed and N.
 #include "program.h"

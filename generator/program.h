@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small pieces that the fixed programs share, so that both weight types
 // run the very same code: the build lookup, the matrix allocation, the
 // append of one instance file and the error handling of main.

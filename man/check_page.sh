@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check_page.sh PAGE options|programs ZOLT
 # A manual page must render without a single warning, and name what the
 # command it documents offers: every option and subcommand that ZOLT's

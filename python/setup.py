@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds the extension zolt._core with CMake from the whole source tree.
 
 pip runs this from python/ (an in-tree build); CMake configures the project

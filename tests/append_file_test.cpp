@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/append_file.h"
 
 #include <fcntl.h>

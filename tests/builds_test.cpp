@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "builds.h"
 
 #include <gtest/gtest.h>

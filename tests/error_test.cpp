@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/error.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/file_names.h"
 
 #include <gtest/gtest.h>

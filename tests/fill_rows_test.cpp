@@ -1,4 +1,5 @@
-#include "fill_rows.h"
+// SPDX-License-Identifier: MIT
+#include "draw/fill_rows.h"
 
 #include <gtest/gtest.h>
 

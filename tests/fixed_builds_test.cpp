@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/fixed_builds.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "format_weight.h"
+// SPDX-License-Identifier: MIT
+#include "text/format_weight.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/instance_fill.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/instance_id.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/instance_pairs.h"
 
 #include <gtest/gtest.h>

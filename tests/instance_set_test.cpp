@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instance_set.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/instance_text.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pair_index.h"
+#include "draw/pair_index.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
 #include "zolt/instance_pairs.h"

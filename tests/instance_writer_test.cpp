@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/instance_writer.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pair_index.h"
+#include "draw/pair_index.h"
 #include "support/instances.h"
 #include "support/matrix.h"
 #include "support/reference_text.h"

@@ -1,4 +1,5 @@
-#include "line_format.h"
+// SPDX-License-Identifier: MIT
+#include "text/line_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zolt command's contract: how it reads its options, where help and
 // verdicts go, and what every wrong call gets.
 #include <gtest/gtest.h>

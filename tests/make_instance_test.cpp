@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/make_instance.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zolt/new_file.h"
 
 #include <gtest/gtest.h>

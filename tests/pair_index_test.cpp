@@ -1,4 +1,5 @@
-#include "pair_index.h"
+// SPDX-License-Identifier: MIT
+#include "draw/pair_index.h"
 
 #include <gtest/gtest.h>
 

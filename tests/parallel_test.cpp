@@ -1,4 +1,5 @@
-#include "parallel.h"
+// SPDX-License-Identifier: MIT
+#include "common/parallel.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

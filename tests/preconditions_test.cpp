@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Every public function refuses arguments that name nothing with a
 // zolt::Error that says what is wrong: no signal, no write out of bounds,
 // no meaningless result and no exception of another type.
-#include "preconditions.h"
+#include "common/preconditions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fill_rows.h"
+#include "draw/fill_rows.h"
 #include "support/error_message.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_fill.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed programs run as a user runs them: in a folder of their own, with
 // the files they leave and the faults they meet.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed program and `zolt generate` under tight limits on threads and
 // address space: they never abort. Either the run succeeds, with the same
 // files (the work done on the threads that could be started), or it fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Subset weights: the sum over the pairs inside a subset, and its change
 // when a point enters or leaves, against sums worked out by hand and a
 // brute-force sum in long double.

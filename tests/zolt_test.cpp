@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zolt command end to end.
 #include <gtest/gtest.h>
 #include <signal.h>

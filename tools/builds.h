@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zolt builds: the four fixed builds, with the names and exact sizes of the
 // files each one writes.
 #pragma once

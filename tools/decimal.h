@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole numbers as users type them on the command line: decimal digits and
 // nothing else, so that "010" is ten and "0x10" is refused, whatever the
 // option parser's own conversion would make of them.

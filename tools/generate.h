@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zolt generate: instance files of any type, size, seed and instance
 // numbers, in exactly the bytes of the fixed programs, or as .npy files.
 #pragma once

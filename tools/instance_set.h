@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets of instance numbers as users write them: "7", "1-10", "1,3,5-7".
 #pragma once
 

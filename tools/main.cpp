@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zolt: instances on demand, and checks of the instance files people hold.
 #include <CLI/CLI.hpp>
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The NumPy .npy format, version 1.0, for one little-endian float64 N x N
 // matrix: what numpy.load() reads, memory-mapped if asked.
 #pragma once

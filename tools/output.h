@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output with every write checked: a full disk or a closed pipe is
 // a failure of the command, never an exit status of 0 over lost output.
 #pragma once

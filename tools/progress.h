@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line of a long run, on standard error when it is a terminal:
 // instance, percentage, bytes, rate and time left, redrawn a few times a
 // second.

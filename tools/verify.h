@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zolt verify: which instance a file the user names should hold.
 #pragma once
 

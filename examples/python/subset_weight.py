@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The weight of a subset of points of a ZOLT instance, and its best one-point change.
 
 Run with a Python that has NumPy and zolt, for example

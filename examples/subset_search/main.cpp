@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A subset of points of high weight (the sum over the pairs inside it), found
 // by a plain local search: from all points, let out or in the point whose
 // move gains most, until no move gains. The weight is kept up to date

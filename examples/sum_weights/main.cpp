@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gets an instance into memory, without a file, and reports the sum of the
 // weights of its pairs; given a file, reads it and reports the same for it.
 //   sum_weights                 instance 1 of ZOLT_instance_I_3000

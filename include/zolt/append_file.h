@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Appending to a file all or nothing, one writer at a time: until commit()
 // succeeds, any failure, and with guard_files_against_signals() any
 // interruption, puts the file back as it was (cut to its old length, or

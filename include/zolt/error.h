@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error type of the library: its message says what failed and why,
 // ready to be printed after the program's name.
 #pragma once

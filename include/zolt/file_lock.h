@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One writer per file: AppendFile and NewFile hold an advisory lock (flock)
 // on the file from its opening to its commit, so that two runs writing the
 // same file, in this process or in others, take turns instead of mixing

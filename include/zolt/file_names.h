@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of instance files: "<prefix><tt>_<N>.txt", made and read back.
 #pragma once
 

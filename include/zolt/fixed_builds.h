@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four fixed builds: which program draws which instances.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole instance drawn into a matrix of the caller's.
 #pragma once
 

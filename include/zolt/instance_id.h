@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which instance: a run's weight type, size and seed, and the instance's
 // number in that run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An instance held in memory: the symmetric N x N matrix of its weights, in
 // double or float, with what is known of which instance it is.
 #pragma once

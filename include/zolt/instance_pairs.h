@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pairs of an instance, one by one in file order.
 #pragma once
 

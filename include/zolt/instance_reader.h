@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading instance files back into memory, safely, whatever the bytes and
 // wherever they come from.
 #pragma once

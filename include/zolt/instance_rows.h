@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows of any instance's matrix, block by block, without holding the
 // whole matrix.
 #pragma once

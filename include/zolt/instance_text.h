@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of any instance of any run straight from the generator sequence,
 // without a matrix, made in parallel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instance file writer: one line per pair i < j in file order, no header.
 // A line is point i + 1, three blanks, point j + 1, three blanks, the weight
 // text, a blank, and CR LF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An instance as a matrix of its own, which knows which instance it is.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a whole new file that takes the place of another only when it is
 // complete: until commit() succeeds the folder holds the old file, or none,
 // and whatever ends the process, SIGKILL included, leaves no partial file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The refill of a fixed program: the next instance of the run drawn into its
 // weight matrix D of N rows of N doubles.
 #pragma once

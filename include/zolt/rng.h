@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator sequence behind every instance: a 32-bit linear congruential
 // generator whose draws are the values 0..32767.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interruptions that leave no partial file: for programs that write with
 // AppendFile and NewFile.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weight of a subset of an instance's points, the sum over the pairs
 // inside it, and how that sum changes when one point enters or leaves: what
 // a local search over subsets computes at every step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where instance text goes: a callback that takes it chunk by chunk.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking a file against the instance it should hold, byte for byte.
 #pragma once
 

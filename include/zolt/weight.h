@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weight rules: the two draws of a pair, in the order they are taken, and
 // how they become the pair's signed weight.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weight text: a weight as it stands in an instance file, two decimals
 // right-aligned in five characters.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Getting the 5000-point type I instance 1 into NumPy, timed.
 
 For two CPUs and for all the CPUs this process may use, the medians of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extension module zolt._core: one binding function per topic, called
 // once from the module's initialisation. The Python package checks the
 // arguments and gives the functions their documented signatures; these

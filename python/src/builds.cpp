@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What names instances: the four fixed builds, file names, weight texts.
 #include <pybind11/stl.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zolt::Error becomes zolt.Error, a ValueError with the library's message;
 // a zolt::SystemError becomes the OSError subclass of its errno
 // (FileNotFoundError, PermissionError, ...), with the same message.

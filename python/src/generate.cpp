@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zolt.generate: instance files written as the zolt command writes them.
 #include "generate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instances straight into NumPy arrays that the caller allocated: the
 // matrix and the pairs, made with the GIL released.
 #include <pybind11/numpy.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zolt.read: instance files into arrays that own the reader's memory.
 #include <pybind11/numpy.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zolt.verify: a file against the instance its name or the caller tells.
 #include "verify.h"
 

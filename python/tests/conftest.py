@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared fixtures: the C++ reference program and the text of instances."""
 
 import hashlib

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ side that the Python module is checked and timed against:
 //   zolt_python_reference fill TYPE N SEED TT       fill_instance's matrix, raw float64, on stdout
 //   zolt_python_reference time-fill TYPE N SEED TT ROUNDS

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The fixed builds and the weight text."""
 
 import pytest

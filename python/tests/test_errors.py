@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Wrong calls raise before any work: zolt.Error (a ValueError) or TypeError."""
 
 import numpy as np

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The example's figures, checked against the pairs themselves."""
 
 import re

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """zolt.generate: the command's files, from Python."""
 
 import os

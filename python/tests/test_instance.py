@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """zolt.instance: the C++ API's matrix, bit for bit, and the fixed programs' bytes."""
 
 import numpy as np

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """zolt.pairs: the upper triangle in file order."""
 
 import numpy as np

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """zolt.read: instance files back into arrays that own their memory."""
 
 import gc

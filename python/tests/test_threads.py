@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The GIL is released while the core works: calls from threads overlap."""
 
 import threading

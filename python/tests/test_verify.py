@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """zolt.verify: the command's verdicts, from Python."""
 
 import gzip

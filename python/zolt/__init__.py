@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """ZOLT instances in NumPy.
 
 Complete graphs on N points in which every pair of points carries a signed

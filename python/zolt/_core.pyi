@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The compiled core of the zolt package; the package's own functions check
 # the arguments and are the ones to call.
 from typing import List, Optional, Tuple

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DCXX=<compiler> -DINCLUDE=<folders, |-separated> -DSOURCE=<instance_id_order.cpp> -P check_instance_id_order.cmake
 # Compiles SOURCE in each of its variants and requires the verdict of each:
 # the ways that say what they mean compile (named fields at C++20), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled once for each way of writing an InstanceId (see CMakeLists.txt):
 // the right order and the named fields compile, a seed and a number of points
 // in each other's place do not, nor a seed that is not a std::uint32_t.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DBUILD=<build folder> -DPREFIX=<prefix> -DCONFIG=<config> -P install_fresh.cmake
 # Installs into an empty prefix, so that nothing of an earlier installation
 # can stand in for a file the installation no longer provides.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DPREFIX=<prefix> -DCXX=<compiler> -DSHARED=<bool> -DSOURCE=<file> -DOUT=<program> -DVERSION=<x.y.z>
 #       -P pkg_config_consumer.cmake
 # Builds SOURCE at C++17 with nothing but the compiler and the flags that

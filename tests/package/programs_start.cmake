@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DPREFIX=<prefix> -DBINDIR=<bin folder in it> -DPROGRAMS=<list> -DWORK=<folder> -P programs_start.cmake
 # The installed programs must start from the prefix, with a shared library
 # too. A file-size limit of zero makes each fixed program fail at its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a call that should fail says: the message of the zolt::Error it
 // throws. Any other exception goes on to the test, which then fails.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes chosen system calls of this test process fail, to reach the paths
 // that only a failing file system takes: while a FailingCalls object lives,
 // the chosen calls fail with its error.

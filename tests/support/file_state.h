@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a folder holds, for checking that a refused or failed write changed
 // nothing, and another writer holding a file's lock.
 #pragma once

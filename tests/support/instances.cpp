@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/instances.h"
 
 #include "support/reference_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instances for tests, made the plain way or through the library, as
 // matrices, texts and files.
 #pragma once

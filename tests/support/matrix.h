@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A weight matrix for tests: N rows of N doubles in one block, with the row
 // pointers that the library takes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/npy.h"
 
 #include <charconv>

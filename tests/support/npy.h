@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading back the header of a .npy file that holds one little-endian
 // float64 N x N matrix, written out here independently of the writer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program of the project as a child process, in a given folder and
 // under given resource limits, and collects how it ended.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/reference_text.h"
 
 #include <cmath>

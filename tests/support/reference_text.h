@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plainly written model of the weight text, for checking the fast one: the
 // exact decimal expansion of the double by schoolbook arithmetic, rounded to
 // 17 significant digits (ties to even), then to two places with halves away

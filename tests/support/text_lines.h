@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines of instance texts for tests: where line n starts, and its text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A consumer of the installed library at C++17: the version headers agree
 // with the package, the first weight of the first fixed instance is right,
 // the matrix, its float form and the visit agree, a subset's weight is that

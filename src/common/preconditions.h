@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The checks of their arguments that the public functions share, each
+// throwing zolt::Error with what is wrong.
+#pragma once
+
+#include <string_view>
+
+#include "zolt/instance_id.h"
+
+namespace zolt::detail {
+
+// Unless `id` names an instance: N and tt at least 1, type I or II. The
+// message, "invalid instance: ...", is about the id wherever it is used.
+void check_instance_id(const InstanceId& id);
+
+// Unless `pointer` is set: "<function>: <what> is null".
+void check_not_null(std::string_view function, const void* pointer, std::string_view what);
+
+// Unless `callback` (a std::function) holds a target; `what` names it.
+template <class Callback>
+void check_callback(std::string_view function, const Callback& callback, std::string_view what) {
+  if (!callback) check_not_null(function, nullptr, what);
+}
+
+// Unless `type` is I or II: "<function>: weight type 7 is neither I nor II".
+void check_weight_type(std::string_view function, WeightType type);
+
+// Unless 0 <= N: "<function>: N = -1 points".
+void check_points(std::string_view function, int N);
+
+}  // namespace zolt::detail

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "zolt/make_instance.h"
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "common/preconditions.h"
+#include "zolt/error.h"
+#include "zolt/instance_fill.h"
+
+namespace zolt {
+
+namespace {
+
+template <class T>
+BasicInstanceMatrix<T> make(const InstanceId& id, unsigned workers) {
+  detail::check_instance_id(id);
+  const auto n = static_cast<std::uint64_t>(id.N);
+  BasicInstanceMatrix<T> m;
+  const std::string what =
+      "cannot allocate the " + std::to_string(id.N) + " x " + std::to_string(id.N) + " matrix";
+  // n * n fits in 64 bits for any int N; its bytes need not.
+  if (n * n > m.weights.max_size())
+    throw Error(what + ": " + std::to_string(n * n) + " weights are too many");
+  try {
+    m.weights.resize(static_cast<std::size_t>(n * n));
+  } catch (const std::bad_alloc&) {
+    throw Error(what + " (" + std::to_string(n * n * sizeof(T)) + " bytes): out of memory");
+  }
+  fill_instance(id, m.weights.data(), workers);
+  m.N = id.N;
+  m.identity = {id.type, id.N, id.seed.value(), id.tt};
+  return m;
+}
+
+}  // namespace
+
+InstanceMatrix make_instance(const InstanceId& id, unsigned workers) { return make<double>(id, workers); }
+
+InstanceMatrixF32 make_instance_f32(const InstanceId& id, unsigned workers) {
+  return make<float>(id, workers);
+}
+
+}  // namespace zolt

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+#include "files/guarded_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "zolt/error.h"
+
+namespace zolt::detail {
+
+namespace {
+
+// The files alive, as an intrusive list so that registering allocates
+// nothing. Lock order: the registry first, then a file's own mutex.
+std::mutex g_registry;
+GuardedFile* g_first = nullptr;
+
+std::string reason(int err) { return std::strerror(err); }
+
+}  // namespace
+
+GuardedFile::GuardedFile(std::string shown) : shown_(std::move(shown)) {
+  const std::lock_guard lock(g_registry);
+  next_ = g_first;
+  if (g_first != nullptr) g_first->prev_ = this;
+  g_first = this;
+}
+
+GuardedFile::~GuardedFile() {
+  {
+    const std::lock_guard lock(g_registry);
+    (prev_ != nullptr ? prev_->next_ : g_first) = next_;
+    if (next_ != nullptr) next_->prev_ = prev_;
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+std::string GuardedFile::undo_locked() noexcept {
+  const Undo kind = undo_kind;
+  undo_kind = Undo::nothing;
+  if (kind == Undo::truncate) {
+    while (::ftruncate(fd, static_cast<off_t>(old_size)) != 0) {
+      if (errno != EINTR) return "could not restore " + shown_ + ": " + reason(errno);
+    }
+  } else if (kind == Undo::remove) {
+    // Only the file this object made: a name that meanwhile names another
+    // file is someone else's.
+    struct stat st {};
+    if (::lstat(remove_path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return "";
+    } else if (st.st_dev != identity.dev || st.st_ino != identity.ino) {
+      return "";
+    } else if (::unlink(remove_path.c_str()) == 0) {
+      return "";
+    }
+    if (temporary) return "could not remove the unfinished copy of " + shown_ + ": " + reason(errno);
+    return "could not restore " + shown_ + ": " + reason(errno);
+  }
+  return "";
+}
+
+void GuardedFile::write(const char* data, std::size_t size) {
+  std::unique_lock lock(mutex);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string failure = "cannot write " + shown_ + ": " + reason(errno);
+      throw Error(with_undo_failure(failure, undo_locked()));
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+int GuardedFile::close_first_copy_locked() noexcept {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return errno;
+  const int result = ::close(fd);
+  const int err = errno;
+  fd = copy;
+  return result == 0 ? 0 : err;
+}
+
+void GuardedFile::release_locked() noexcept {
+  undo_kind = Undo::nothing;
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+void GuardedFile::abandon() {
+  std::unique_lock lock(mutex);
+  const std::string failure = undo_locked();
+  release_locked();
+  lock.unlock();
+  if (!failure.empty()) throw Error(with_undo_failure(failure_message(std::current_exception()), failure));
+}
+
+bool GuardedFile::open_in_process(const Identity& id, const GuardedFile* except) {
+  const std::lock_guard lock(g_registry);
+  for (GuardedFile* f = g_first; f != nullptr; f = f->next_) {
+    if (f == except) continue;
+    const std::lock_guard file_lock(f->mutex);
+    if (f->fd >= 0 && f->identity.dev == id.dev && f->identity.ino == id.ino) return true;
+  }
+  return false;
+}
+
+std::string GuardedFile::undo_all_for_exit() noexcept {
+  // Neither lock is given back: the process ends with the signal, and any
+  // thread that would write next waits until then.
+  g_registry.lock();
+  std::string failures;
+  for (GuardedFile* f = g_first; f != nullptr; f = f->next_) {
+    f->mutex.lock();
+    const std::string failure = f->undo_locked();
+    if (!failure.empty()) failures += failure + "\n";
+  }
+  return failures;
+}
+
+std::string with_undo_failure(std::string failure, const std::string& undo_failure) {
+  if (undo_failure.empty()) return failure;
+  return failure.empty() ? undo_failure : failure + " and " + undo_failure;
+}
+
+}  // namespace zolt::detail

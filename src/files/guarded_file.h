@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// The state of one file being written all or nothing: its descriptor, how to
+// put the folder back as it was, and the mutex that keeps writes and that
+// undo apart. Every GuardedFile alive is in one registry, which the signal
+// guard walks to undo them all.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace zolt::detail {
+
+class GuardedFile {
+ public:
+  // `shown` is the name that messages give: the user's file, never a
+  // temporary one.
+  explicit GuardedFile(std::string shown);
+  // Closes the descriptor; does not undo (the owners do that first).
+  ~GuardedFile();
+  GuardedFile(const GuardedFile&) = delete;
+  GuardedFile& operator=(const GuardedFile&) = delete;
+
+  const std::string& shown() const { return shown_; }
+
+  // What undo() does. Set with the mutex held, so that the signal guard
+  // sees a file either not yet created or created and armed.
+  enum class Undo { nothing, truncate, remove };
+  struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+
+  // All members below are guarded by `mutex`.
+  std::mutex mutex;
+  int fd = -1;
+  Undo undo_kind = Undo::nothing;
+  std::uint64_t old_size = 0;  // for Undo::truncate
+  std::string remove_path;     // for Undo::remove: the name this file has
+  Identity identity;           // the file that remove_path must still name
+  bool temporary = false;      // remove_path is a hidden copy, not the user's file
+
+  // Puts things back as they were and disarms; a second call does nothing.
+  // Returns "" or the failure, "could not restore X: reason". Needs the mutex.
+  std::string undo_locked() noexcept;
+
+  // Writes all `size` bytes at the end of the file. On failure undoes and
+  // throws zolt::Error, "cannot write X: reason", with undo_locked()'s
+  // failure appended when there is one.
+  void write(const char* data, std::size_t size);
+
+  // Closes the descriptor while a second copy of it keeps the lock and the
+  // means to undo: the close reports what the file system could not write.
+  // Returns 0 or the error. Needs the mutex.
+  int close_first_copy_locked() noexcept;
+
+  // Disarms and closes, giving up the lock. Needs the mutex.
+  void release_locked() noexcept;
+
+  // Undoes and closes. When the undo fails, throws zolt::Error with the
+  // message of the exception being handled, if any, and the undo's failure.
+  void abandon();
+
+  // Whether another GuardedFile of this process has `id` open: taking its
+  // lock again would wait for ever.
+  static bool open_in_process(const Identity& id, const GuardedFile* except);
+
+  // For the signal guard: takes every file's mutex for good (so that no
+  // write follows), undoes each, and returns the failures, one per line.
+  static std::string undo_all_for_exit() noexcept;
+
+ private:
+  std::string shown_;
+  GuardedFile* prev_ = nullptr;
+  GuardedFile* next_ = nullptr;
+};
+
+// "<failure> and <undo_failure>", or either alone when the other is "".
+std::string with_undo_failure(std::string failure, const std::string& undo_failure);
+
+}  // namespace zolt::detail

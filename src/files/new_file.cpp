@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+#include "zolt/new_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "files/guarded_file.h"
+#include "files/target_file.h"
+#include "zolt/error.h"
+
+namespace zolt {
+
+namespace {
+
+using detail::GuardedFile;
+
+std::string folder_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// ".NAME.partial-PID-N" beside `path`.
+std::string hidden_name(const std::string& path, unsigned attempt) {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + name + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
+// Gives the unnamed file `fd` the name `to`; 0 or the error (EEXIST when
+// the name is taken). Linking by descriptor needs a privilege, linking
+// through /proc does not.
+int link_unnamed(int fd, const std::string& to) {
+  if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return errno;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+// Renames `from` to `to` only when `to` is free; 0 or the error (EEXIST
+// when it is taken).
+int rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without it: a second name, then the first one dropped.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+[[noreturn]] void refuse_existing(const std::string& path) {
+  throw Error(path + " already exists; not replacing it");
+}
+
+}  // namespace
+
+NewFile::NewFile(const std::string& path, Existing existing, const WaitNotice& on_wait)
+    : path_(path), existing_(existing), on_wait_(on_wait), file_(std::make_unique<GuardedFile>(path)) {
+  GuardedFile& f = *file_;
+  try {
+    detail::refuse_unless_regular(path_);
+    if (existing_ == Existing::refuse && exists(path_)) refuse_existing(path_);
+    if (existing_ == Existing::replace) lock_existing();
+    const std::lock_guard lock(f.mutex);
+    f.fd = ::open(folder_of(path_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    unnamed_ = f.fd >= 0;
+    if (!unnamed_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+      throw_system_error("cannot create", path_, errno);
+    // Without unnamed files, a hidden one that the signal guard removes.
+    for (unsigned attempt = 0; f.fd < 0; ++attempt) {
+      const std::string hidden = hidden_name(path_, attempt);
+      f.fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (f.fd < 0 && (errno != EEXIST || attempt == 100)) throw_system_error("cannot create", path_, errno);
+      struct stat st {};
+      if (f.fd >= 0 && ::fstat(f.fd, &st) == 0) {
+        f.identity = {st.st_dev, st.st_ino};
+        f.remove_path = hidden;
+        f.temporary = true;
+        f.undo_kind = GuardedFile::Undo::remove;
+      }
+    }
+    // Locked from the start, so that it appears under `path` locked.
+    ::flock(f.fd, LOCK_EX | LOCK_NB);
+    if (old_fd_ >= 0 && ::fchmod(f.fd, old_mode_) != 0)
+      throw_system_error("cannot keep the permissions of", path_, errno);
+  } catch (...) {
+    if (old_fd_ >= 0) ::close(old_fd_);
+    f.abandon();
+    throw;
+  }
+}
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      existing_(other.existing_),
+      on_wait_(std::move(other.on_wait_)),
+      file_(std::move(other.file_)),
+      old_fd_(std::exchange(other.old_fd_, -1)),
+      old_mode_(other.old_mode_),
+      unnamed_(other.unnamed_) {}
+
+NewFile::~NewFile() {
+  if (old_fd_ >= 0) ::close(old_fd_);
+  if (!file_) return;
+  const std::lock_guard lock(file_->mutex);
+  file_->undo_locked();
+  file_->release_locked();
+}
+
+void NewFile::lock_existing() {
+  // Read access is enough for the lock, except where flock is emulated by a
+  // write lock on the server (NFS): there the file is opened again for
+  // writing, which changes nothing in it either.
+  int access = O_RDONLY;
+  for (;;) {
+    const int fd = detail::open_target(path_, access);
+    if (fd < 0) return;  // none (any more)
+    struct stat st {};
+    try {
+      st = detail::regular_file(fd, path_);
+      if (GuardedFile::open_in_process({st.st_dev, st.st_ino}, nullptr))
+        throw Error(path_ + " is being written by this process already");
+      detail::lock_exclusive(fd, path_, on_wait_);
+    } catch (const SystemError& e) {
+      ::close(fd);
+      if (e.code() != EBADF || access != O_RDONLY) throw;
+      access = O_WRONLY;
+      continue;
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (detail::still_named(st, path_)) {
+      old_fd_ = fd;
+      old_mode_ = st.st_mode & 07777;
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+void NewFile::write(const char* data, std::size_t size) { file_->write(data, size); }
+
+void NewFile::commit() {
+  GuardedFile& f = *file_;
+  try {
+    {
+      const std::lock_guard lock(f.mutex);
+      if (const int err = f.close_first_copy_locked(); err != 0)
+        throw_system_error("cannot close", path_, err);
+    }
+    put_in_place();
+  } catch (...) {
+    if (old_fd_ >= 0) ::close(std::exchange(old_fd_, -1));
+    f.abandon();
+    throw;
+  }
+  const std::lock_guard lock(f.mutex);
+  f.release_locked();
+  if (old_fd_ >= 0) ::close(std::exchange(old_fd_, -1));
+}
+
+void NewFile::put_in_place() {
+  GuardedFile& f = *file_;
+  // Where no file has the name, the new one takes it only if it is still
+  // free: one that appeared meanwhile is some other writer's, locked by
+  // them, and is waited for and replaced as an old file.
+  while (old_fd_ < 0) {
+    int err = 0;
+    {
+      const std::lock_guard lock(f.mutex);
+      err = unnamed_ ? link_unnamed(f.fd, path_) : rename_no_replace(f.remove_path, path_);
+      if (err == 0) {
+        f.undo_kind = GuardedFile::Undo::nothing;
+        return;
+      }
+    }
+    if (err != EEXIST) throw_system_error("cannot create", path_, err);
+    if (existing_ == Existing::refuse) refuse_existing(path_);
+    lock_existing();
+    const std::lock_guard lock(f.mutex);
+    if (old_fd_ >= 0 && ::fchmod(f.fd, old_mode_) != 0)
+      throw_system_error("cannot keep the permissions of", path_, errno);
+  }
+  const std::lock_guard lock(f.mutex);
+  if (unnamed_) {
+    // rename() needs a name to move: a hidden one, for a moment.
+    for (unsigned attempt = 0; f.remove_path.empty(); ++attempt) {
+      const std::string hidden = hidden_name(path_, attempt);
+      const int err = link_unnamed(f.fd, hidden);
+      if (err != 0 && (err != EEXIST || attempt == 100)) throw_system_error("cannot replace", path_, err);
+      if (err == 0) {
+        f.remove_path = hidden;
+        f.temporary = true;
+        f.undo_kind = GuardedFile::Undo::remove;
+        struct stat st {};
+        if (::fstat(f.fd, &st) == 0) f.identity = {st.st_dev, st.st_ino};
+      }
+    }
+  }
+  if (::rename(f.remove_path.c_str(), path_.c_str()) != 0) throw_system_error("cannot replace", path_, errno);
+  f.undo_kind = GuardedFile::Undo::nothing;
+}
+
+void NewFile::abandon() {
+  if (old_fd_ >= 0) ::close(std::exchange(old_fd_, -1));
+  file_->abandon();
+}
+
+}  // namespace zolt

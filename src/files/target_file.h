@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// Opening the file a writer targets without following or waiting on what
+// stands at its name, and taking its lock.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "zolt/file_lock.h"
+
+namespace zolt::detail {
+
+// Throws zolt::Error when `path` names anything but a regular file or
+// nothing: "X is a symbolic link; not writing through it", "X is a FIFO, not
+// a regular file; not writing to it", "cannot open X: Is a directory".
+void refuse_unless_regular(const std::string& path);
+
+// open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666). Returns -1
+// (errno set) only for ENOENT and EEXIST, which the caller's next step
+// answers; throws zolt::Error, as refuse_unless_regular() words it or
+// "cannot open X: reason", for anything else.
+int open_target(const std::string& path, int flags);
+
+// fstat of an open target, which must be a regular file; throws zolt::Error.
+struct stat regular_file(int fd, const std::string& path);
+
+// Takes the exclusive lock of `fd`, first without waiting, and when another
+// holds it, after on_wait(path), waiting. Throws zolt::Error "cannot lock X:
+// reason".
+void lock_exclusive(int fd, const std::string& path, const WaitNotice& on_wait);
+
+// Whether `path` still names the file `st` describes: a writer that waited
+// may find the file it opened removed or replaced by the one it waited for.
+bool still_named(const struct stat& st, const std::string& path);
+
+}  // namespace zolt::detail

@@ -1,0 +1,634 @@
+// SPDX-License-Identifier: MIT
+#include "zolt/instance_reader.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "common/parallel.h"
+#include "draw/pair_index.h"
+#include "read/byte_source.h"
+#include "read/instance_parser.h"
+#include "read/quoted_line.h"
+#include "read/read_only_file.h"
+#include "zolt/error.h"
+#include "zolt/file_names.h"
+#include "zolt/fixed_builds.h"
+#include "zolt/instance_pairs.h"
+
+namespace zolt {
+
+InstanceSource InstanceSource::file(std::string path) {
+  InstanceSource s(Kind::file, path);
+  return s;
+}
+
+InstanceSource InstanceSource::descriptor(int fd, std::string name) {
+  InstanceSource s(Kind::descriptor, std::move(name));
+  s.fd_ = fd;
+  return s;
+}
+
+InstanceSource InstanceSource::stream(std::istream& in, std::string name) {
+  InstanceSource s(Kind::stream, std::move(name));
+  s.in_ = &in;
+  return s;
+}
+
+InstanceSource InstanceSource::text(std::string_view bytes, std::string name) {
+  InstanceSource s(Kind::text, std::move(name));
+  s.bytes_ = bytes;
+  return s;
+}
+
+namespace {
+
+using detail::LineFields;
+using detail::Pair;
+
+static_assert(kMaxLineLength == detail::kMaxLineBytes);
+
+[[noreturn]] void fail(const std::string& name, std::uint64_t line, const std::string& what) {
+  throw Error(name + (line == 0 ? "" : ": line " + std::to_string(line)) + ": " + what);
+}
+
+std::string points_text(int N) { return std::to_string(N) + (N == 1 ? " point" : " points"); }
+
+// After the last line of a file whose last pair is `last`: the file must
+// end where a copy ends.
+void check_end(const std::string& name, int N, Pair last, std::uint64_t line, int copy) {
+  const Pair next = detail::next_pair(N, last);
+  if (next == Pair{1, 2}) return;
+  fail(name, line,
+       "the file ends here" + (copy > 1 ? ", inside copy " + std::to_string(copy) : std::string()) +
+           "; expected the pair " + detail::pair_text(next) + " next, of " + std::to_string(pair_count(N)) +
+           " lines for " + points_text(N));
+}
+
+void check_copy(const std::string& name, int want, int copies) {
+  if (want < 1)
+    throw Error(name + ": copy " + std::to_string(want) + " asked for; copies are counted from 1");
+  if (want > copies) {
+    throw Error(name + ": holds " + std::to_string(copies) + (copies == 1 ? " copy" : " copies") +
+                " of the instance; copy " + std::to_string(want) + " was asked for");
+  }
+}
+
+void check_options(const std::string& name, const ReadOptions& o) {
+  if (o.copy < 1)
+    throw Error(name + ": copy " + std::to_string(o.copy) + " asked for; copies are counted from 1");
+  if (o.points < 0)
+    throw Error(name + ": " + std::to_string(o.points) + " points asked for; 1 or more, or 0");
+}
+
+// Memory for N * N weights, or a zolt::Error saying so at `line`.
+template <class T>
+void take_matrix(BasicInstanceMatrix<T>& into, int N, const std::string& name, std::uint64_t line) {
+  const auto n = static_cast<std::size_t>(N);
+  try {
+    if (into.weights.capacity() < n * n) {
+      // Fresh memory: huge pages, where the system gives them on request,
+      // make first touching it several times cheaper.
+      into.weights = {};
+      into.weights.reserve(n * n);
+      const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+      const auto begin = (reinterpret_cast<std::uintptr_t>(into.weights.data()) + page - 1) & ~(page - 1);
+      const auto end = reinterpret_cast<std::uintptr_t>(into.weights.data() + n * n) & ~(page - 1);
+      if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    into.weights.resize(n * n);
+  } catch (const std::bad_alloc&) {
+    fail(name, line,
+         "out of memory for the " + std::to_string(n * n * sizeof(T) >> 20) + " MiB matrix of " +
+             points_text(N));
+  } catch (const std::length_error&) {
+    fail(name, line, "out of memory for the matrix of " + points_text(N));
+  }
+  into.N = N;
+}
+
+template <class T>
+void mirror_rows(T* m, std::size_t N, std::size_t r0, std::size_t r1) {
+  constexpr std::size_t kTile = 32;
+  for (std::size_t jb = 0; jb < r1; jb += kTile) {
+    const std::size_t je = std::min(jb + kTile, r1);
+    for (std::size_t i = std::max(r0, jb + 1); i < r1; ++i) {
+      T* to = m + i * N;
+      const std::size_t stop = std::min(je, i);
+      for (std::size_t j = jb; j < stop; ++j) to[j] = m[j * N + i];
+    }
+  }
+  for (std::size_t i = r0; i < r1; ++i) m[i * N + i] = T(0);
+}
+
+template <class T>
+void mirror(T* m, int points, unsigned threads) {
+  const auto N = static_cast<std::size_t>(points);
+  constexpr std::size_t kBand = 64;
+  const std::size_t bands = (N + kBand - 1) / kBand;
+  std::atomic<std::size_t> next{0};
+  auto work = [&](unsigned) {
+    // The last bands are the longest: they go first.
+    for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
+      const std::size_t band = bands - 1 - b;
+      mirror_rows(m, N, band * kBand, std::min(N, (band + 1) * kBand));
+    }
+  };
+  if (threads <= 1 || bands < 2) {
+    work(0);
+  } else {
+    detail::run_parallel(std::min<unsigned>(threads, static_cast<unsigned>(bands)), work);
+  }
+}
+
+// Reads lines in order from pieces of any size: streams, text, and what a
+// file read in parallel cannot justify. Keeps the weights of the wanted
+// copy in file order, so that memory grows only with the lines read.
+template <class T>
+class StreamParser {
+ public:
+  StreamParser(const std::string& name, const ReadOptions& o) : name_(name), want_(o.copy), N_(o.points) {}
+
+  // The points, once the first row has ended or when they were given.
+  int points() const { return N_; }
+  std::uint64_t lines() const { return line_; }
+  // The line that told the points: the first of the second row (or of the
+  // second copy); the first line when they were given.
+  std::uint64_t points_line() const {
+    return points_line_ != 0 ? points_line_ : std::min<std::uint64_t>(line_, 1);
+  }
+
+  void feed(const char* data, std::size_t size) {
+    try {
+      while (size > 0) {
+        const auto* nl = static_cast<const char*>(std::memchr(data, '\n', size));
+        const std::size_t piece = nl == nullptr ? size : static_cast<std::size_t>(nl - data) + 1;
+        if (partial_.size() + piece > kMaxLineLength) fail(name_, line_ + 1, "longer than 64 bytes");
+        if (nl != nullptr && partial_.empty()) {
+          take(data, nl);
+        } else {
+          partial_.append(data, piece);
+          if (nl != nullptr) {
+            take(partial_.data(), partial_.data() + partial_.size() - 1);
+            partial_.clear();
+          }
+        }
+        data += piece;
+        size -= piece;
+      }
+    } catch (const std::bad_alloc&) {
+      fail(name_, line_, "out of memory after " + std::to_string(line_) + " lines");
+    }
+  }
+
+  void finish(BasicInstanceMatrix<T>& into) {
+    if (!partial_.empty())
+      fail(name_, line_ + 1, "no line end at the end of the file, after " + detail::quoted_line(partial_));
+    if (line_ == 0) {
+      if (N_ == 0) {
+        fail(name_, 0,
+             "empty file; only an instance of one point has no lines (give the number of points, 1, to read "
+             "it)");
+      }
+      if (N_ > 1)
+        fail(name_, 0,
+             "empty file, where " + points_text(N_) + " take " + std::to_string(pair_count(N_)) + " lines");
+      copy_ = 1;
+    } else if (N_ == 0) {
+      // Only a first row: whole for two points alone.
+      if (last_.j != 2) fail(name_, line_, "the file ends after the first row; expected the pair 2 3 next");
+      N_ = 2;
+    }
+    if (line_ > 0) check_end(name_, N_, last_, line_, copy_);
+    check_copy(name_, want_, copy_);
+    take_matrix(into, N_, name_, line_);
+    const auto N = static_cast<std::size_t>(N_);
+    const T* from = packed_.data();
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+      std::copy(from, from + (N - i - 1), into.weights.data() + i * N + i + 1);
+      from += N - i - 1;
+    }
+    packed_ = {};
+    mirror(into.weights.data(), N_, 1);
+    into.copy = want_;
+    into.copies = copy_;
+  }
+
+ private:
+  void take(const char* begin, const char* end) {
+    ++line_;
+    if (end > begin && end[-1] == '\r') --end;
+    LineFields f;
+    if (!detail::parse_line(begin, end, f))
+      fail(name_, line_, detail::line_fault({begin, static_cast<std::size_t>(end - begin)}, line_));
+    if (N_ == 0 && line_ > 1 && f.pair != Pair{1, last_.j + 1}) {
+      // The first row has ended: before the pair 2 3, or before a new copy
+      // of an instance of two points.
+      if (!(f.pair == Pair{2, 3} && last_.j >= 3) && !(f.pair == Pair{1, 2} && last_.j == 2)) {
+        fail(name_, line_, detail::order_fault(0, {1, last_.j + 1}, f.pair));
+      }
+      N_ = last_.j;
+      points_line_ = line_;
+    }
+    if (N_ > 0) {
+      if (f.pair.j > N_) fail(name_, line_, detail::range_fault(N_, f.pair));
+      if (line_ == 1 && f.pair != Pair{1, 2}) fail(name_, line_, detail::first_line_fault(f.pair));
+      const Pair expected = detail::next_pair(N_, last_);
+      if (line_ > 1 && f.pair != expected) fail(name_, line_, detail::order_fault(N_, expected, f.pair));
+    } else if (line_ == 1 && f.pair != Pair{1, 2}) {
+      fail(name_, line_, detail::first_line_fault(f.pair));
+    }
+    if (f.pair == Pair{1, 2}) ++copy_;
+    if (copy_ == want_) packed_.push_back(detail::weight_of<T>(f.cents, f.negative));
+    last_ = f.pair;
+  }
+
+  const std::string& name_;
+  int want_;
+  int N_;
+  std::uint64_t line_ = 0;
+  std::uint64_t points_line_ = 0;
+  Pair last_{};
+  int copy_ = 0;  // copies begun
+  std::string partial_;
+  std::vector<T> packed_;
+};
+
+template <class T>
+void read_stream(detail::ByteSource& source, const std::string& name, const ReadOptions& o,
+                 BasicInstanceMatrix<T>& into) {
+  StreamParser<T> parser(name, o);
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (std::size_t n; (n = source.read(buffer.data(), buffer.size())) > 0;) parser.feed(buffer.data(), n);
+  parser.finish(into);
+}
+
+// ---- A regular file, read in stretches on several threads ----
+
+// Total digits of the numbers 1 to x.
+std::uint64_t digits_up_to(std::uint64_t x) {
+  std::uint64_t total = 0;
+  std::uint64_t width = 1;
+  for (std::uint64_t low = 1; low <= x; low *= 10, ++width)
+    total += (std::min(x, low * 10 - 1) - low + 1) * width;
+  return total;
+}
+
+std::uint64_t digits(std::uint64_t x) { return digits_up_to(x) - digits_up_to(x - 1); }
+
+// Where the lines of the first copy can lie. A line of pair (i, j) takes
+// at least digits(i) + digits(j) + 13 bytes (LF, a five-character weight),
+// and at most 2 more (CR, a six-character weight). So in the first copy the
+// line of the pair with index p starts at most 2p bytes after the least
+// offset it could have, and in any later copy at least a whole copy (at
+// least 15 bytes per pair) after it: the offset of a line tells whether it
+// is in the first copy.
+class FirstCopyOffsets {
+ public:
+  explicit FirstCopyOffsets(int N) : N_(N), row_(static_cast<std::size_t>(N) + 1) {
+    const auto n = static_cast<std::uint64_t>(N);
+    const std::uint64_t all = digits_up_to(n);
+    for (std::uint64_t i = 1; i < n; ++i)
+      row_[i + 1] = row_[i] + (n - i) * (digits(i) + 13) + (all - digits_up_to(i));
+  }
+
+  // The least bytes of one copy.
+  std::uint64_t least_copy_bytes() const { return row_[static_cast<std::size_t>(N_)]; }
+
+  // The largest offset at which the line of `p` can start in the first copy.
+  std::uint64_t last_first_copy_offset(Pair p) const {
+    const auto i = static_cast<std::uint64_t>(p.i);
+    const auto j = static_cast<std::uint64_t>(p.j);
+    const std::uint64_t least =
+        row_[i] + (j - i - 1) * (digits(i) + 13) + (digits_up_to(j - 1) - digits_up_to(i));
+    const std::uint64_t index = detail::pair_index(N_, p.i - 1, p.j - 1);
+    return least + 2 * index;
+  }
+
+ private:
+  int N_;
+  std::vector<std::uint64_t> row_;  // least offset of the first line of row i (from 1)
+};
+
+// What one stretch of the file held: enough to join it to its neighbours.
+struct Stretch {
+  std::uint64_t lines = 0;
+  Pair first{};
+  Pair last{};
+  std::vector<std::uint64_t> copy_starts;  // offsets of lines 1 2 other than the file's first
+  std::uint64_t fault_line = 0;            // within the stretch, from 1; 0: none
+  std::string fault;
+  bool first_unchecked = false;  // the fault is the first line's order, told by the seam
+};
+
+constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
+
+// Parses the lines that start in [from, to) of the file, which `data`
+// holds from offset `data_offset` (from - 1 unless from is the start) up
+// to `data_end`, the end of the file or enough bytes past `to` to end the
+// last line. Stores the weights of the lines that belong to the wanted copy
+// at [i][j] of `upper`: the first copy told by `first_copy`, else all
+// lines until a copy begins after the first line.
+template <class T>
+void parse_stretch(const char* data, std::uint64_t data_offset, std::uint64_t from, std::uint64_t to,
+                   std::uint64_t data_end, std::uint64_t file_start, int N, T* upper,
+                   const FirstCopyOffsets* first_copy, Stretch& out) {
+  const char* end = data + (data_end - data_offset);
+  const char* limit = data + (to - data_offset);
+  const char* p = data + (from - data_offset);
+  if (from != file_start) {
+    // The first line that starts in the stretch follows a line feed.
+    const auto* nl =
+        static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(limit - data - 1)));
+    if (nl == nullptr) return;
+    p = nl + 1;
+  }
+  const auto n = static_cast<std::size_t>(N);
+  bool storing = upper != nullptr && first_copy == nullptr;
+  Pair last{};
+  std::uint64_t lines = 0;
+  auto fault = [&](const std::string& what) {
+    out.fault_line = lines + 1;
+    out.fault = what;
+  };
+  while (p < limit) {
+    LineFields f;
+    const char* next = end - p >= static_cast<std::ptrdiff_t>(detail::kFastLineRoom)
+                           ? detail::parse_fast_line(p, f)
+                           : nullptr;
+    if (next == nullptr) {
+      // The general path, which also tells what is wrong.
+      const auto room = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, kMaxLineLength));
+      const auto* nl = static_cast<const char*>(std::memchr(p, '\n', room));
+      if (nl == nullptr) {
+        if (end - p > static_cast<std::ptrdiff_t>(kMaxLineLength)) {
+          fault("longer than 64 bytes");
+        } else {
+          fault("no line end at the end of the file, after " +
+                detail::quoted_line({p, static_cast<std::size_t>(end - p)}));
+        }
+        break;
+      }
+      const char* body_end = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
+      if (!detail::parse_line(p, body_end, f)) {
+        fault(detail::line_fault({p, static_cast<std::size_t>(body_end - p)},
+                                 lines + 1 == 1 && from == file_start ? 1 : 0));
+        break;
+      }
+      next = nl + 1;
+    }
+    if (f.pair.j > N) {
+      fault(detail::range_fault(N, f.pair));
+      break;
+    }
+    const std::uint64_t offset = data_offset + static_cast<std::uint64_t>(p - data);
+    if (lines == 0) {
+      out.first = f.pair;
+      if (from == file_start && f.pair != Pair{1, 2}) {
+        fault(detail::first_line_fault(f.pair));
+        break;
+      }
+      if (f.pair.i >= f.pair.j) {
+        // Told at the seam, against the pair that should stand here.
+        out.first_unchecked = true;
+        break;
+      }
+      if (first_copy != nullptr) storing = offset - file_start <= first_copy->last_first_copy_offset(f.pair);
+    } else {
+      const Pair expected = detail::next_pair(N, last);
+      if (f.pair != expected) {
+        fault(detail::order_fault(N, expected, f.pair));
+        break;
+      }
+      if (f.pair == Pair{1, 2}) storing = false;
+    }
+    if (f.pair == Pair{1, 2} && offset != file_start) out.copy_starts.push_back(offset);
+    if (storing) {
+      const std::size_t at =
+          static_cast<std::size_t>(f.pair.i - 1) * n + static_cast<std::size_t>(f.pair.j - 1);
+      // Relaxed atomic stores cost what plain ones do; in a damaged file two
+      // stretches may take the same pair before the seams refuse it.
+      std::atomic_ref<T>(upper[at]).store(detail::weight_of<T>(f.cents, f.negative),
+                                          std::memory_order_relaxed);
+    }
+    last = f.pair;
+    ++lines;
+    p = next;
+  }
+  out.lines = lines;
+  out.last = last;
+}
+
+// Parses [from, to) of the file in stretches on `threads` threads.
+template <class T>
+std::vector<Stretch> parse_parallel(const detail::ReadOnlyFile& file, std::uint64_t from, std::uint64_t to,
+                                    std::uint64_t file_start, int N, T* upper,
+                                    const FirstCopyOffsets* first_copy, unsigned threads) {
+  const std::size_t count = static_cast<std::size_t>((to - from + kStretchBytes - 1) / kStretchBytes);
+  std::vector<Stretch> stretches(count);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  const std::uint64_t file_end = file.size();
+  auto work = [&](unsigned) {
+    std::vector<char> buffer(kStretchBytes + kMaxLineLength + 1);
+    for (std::size_t s; !stop.load(std::memory_order_relaxed) && (s = next.fetch_add(1)) < count;) {
+      const std::uint64_t a = from + s * kStretchBytes;
+      const std::uint64_t b = std::min(to, a + kStretchBytes);
+      const std::uint64_t read_from = a == file_start ? a : a - 1;
+      const std::uint64_t want = std::min(file_end, b + kMaxLineLength) - read_from;
+      const std::size_t got = file.read_at(read_from, buffer.data(), static_cast<std::size_t>(want));
+      parse_stretch(buffer.data(), read_from, a, std::min(b, read_from + got), read_from + got, file_start, N,
+                    upper, first_copy, stretches[s]);
+      // Stretches are taken in order: those before a fault are all taken,
+      // and those after it cannot change the verdict.
+      if (stretches[s].fault_line != 0 || stretches[s].first_unchecked)
+        stop.store(true, std::memory_order_relaxed);
+    }
+  };
+  if (threads <= 1 || count < 2) {
+    work(0);
+  } else {
+    detail::run_parallel(std::min<unsigned>(threads, static_cast<unsigned>(count)), work);
+  }
+  return stretches;
+}
+
+// Joins the stretches in order: the first fault of the file, at its line,
+// or the copies the file holds and where each begins.
+struct Joined {
+  std::uint64_t lines = 0;
+  std::vector<std::uint64_t> copy_starts;
+};
+
+Joined join(const std::vector<Stretch>& stretches, const std::string& name, int N) {
+  Joined j;
+  Pair last{};
+  for (const Stretch& s : stretches) {
+    if (s.lines == 0 && s.fault_line == 0 && !s.first_unchecked) continue;
+    if (j.lines > 0 && (s.lines > 0 || s.first_unchecked)) {
+      const Pair expected = detail::next_pair(N, last);
+      if (s.first != expected) fail(name, j.lines + 1, detail::order_fault(N, expected, s.first));
+    }
+    if (s.fault_line != 0) fail(name, j.lines + s.fault_line, s.fault);
+    j.lines += s.lines;
+    last = s.last;
+    j.copy_starts.insert(j.copy_starts.end(), s.copy_starts.begin(), s.copy_starts.end());
+  }
+  const int copies = 1 + static_cast<int>(j.copy_starts.size());
+  check_end(name, N, last, j.lines, copies);
+  return j;
+}
+
+unsigned thread_count(const ReadOptions& o) { return o.threads != 0 ? o.threads : detail::worker_count(); }
+
+template <class T>
+void read_regular(const detail::ReadOnlyFile& file, const ReadOptions& o, BasicInstanceMatrix<T>& into) {
+  const std::string& name = file.name();
+  const std::uint64_t start = file.start();
+  // The first row tells N; it is read in order, as a stream would be.
+  StreamParser<T> head(name, o);
+  std::vector<char> buffer(std::size_t{1} << 18);
+  std::uint64_t at = start;
+  while (head.points() == 0 || head.lines() == 0) {
+    const std::size_t n = file.read_at(at, buffer.data(), buffer.size());
+    if (n == 0) break;
+    head.feed(buffer.data(), n);
+    at += n;
+  }
+  const int N = head.points();
+  const std::uint64_t data = file.data_end() - start;
+  // The matrix is taken at once only when the data the file really holds
+  // (not its holes) can be a copy of N points; else the lines read in order
+  // decide, and memory grows with them.
+  const bool whole = N >= 2 && pair_count(N) <= data / 15 && FirstCopyOffsets(N).least_copy_bytes() <= data;
+  if (at >= file.size() || !whole) {
+    for (std::size_t n; (n = file.read_at(at, buffer.data(), buffer.size())) > 0; at += n)
+      head.feed(buffer.data(), n);
+    head.finish(into);
+    return;
+  }
+  buffer = {};
+  const unsigned threads = thread_count(o);
+  take_matrix(into, N, name, head.points_line());
+  T* m = into.weights.data();
+  if (o.copy == 1) {
+    const FirstCopyOffsets offsets(N);
+    const Joined j = join(parse_parallel(file, start, file.size(), start, N, m, &offsets, threads), name, N);
+    into.copies = 1 + static_cast<int>(j.copy_starts.size());
+  } else {
+    const Joined j =
+        join(parse_parallel<T>(file, start, file.size(), start, N, nullptr, nullptr, threads), name, N);
+    into.copies = 1 + static_cast<int>(j.copy_starts.size());
+    check_copy(name, o.copy, into.copies);
+    const auto k = static_cast<std::size_t>(o.copy);
+    const std::uint64_t from = j.copy_starts[k - 2];
+    const std::uint64_t to = k - 1 < j.copy_starts.size() ? j.copy_starts[k - 1] : file.size();
+    parse_parallel(file, from, to, from, N, m, nullptr, threads);
+  }
+  mirror(m, N, threads);
+  into.copy = o.copy;
+}
+
+// What the name of a file tells of its instance: a name such as
+// QORI7_3000.txt gives the type and the instance, and, where the points
+// are those of a fixed build, that build's seed, as zolt verify takes it.
+void identify(InstanceIdentity& id, const std::string& path) {
+  const auto parts = parse_instance_file_name(instance_file_base_name(path));
+  if (!parts || parts->N != id.N || parts->tt < 1) return;
+  for (const WeightType type : {WeightType::I, WeightType::II}) {
+    if (parts->prefix != file_prefix(type)) continue;
+    id.type = type;
+    id.tt = parts->tt;
+    if (const auto build = find_build(type, id.N)) id.seed = build->seed;
+  }
+}
+
+template <class T>
+void read_any(const InstanceSource& source, BasicInstanceMatrix<T>& into, const ReadOptions& o) {
+  into.N = 0;
+  into.identity = {};
+  const std::string& name = source.name();
+  try {
+    check_options(name, o);
+    switch (source.kind()) {
+      case InstanceSource::Kind::file:
+      case InstanceSource::Kind::descriptor: {
+        const auto file = source.kind() == InstanceSource::Kind::file
+                              ? std::make_unique<detail::ReadOnlyFile>(name)
+                              : std::make_unique<detail::ReadOnlyFile>(source.fd(), name);
+        if (file->regular()) {
+          char head[4];
+          const std::size_t n = file->read_at(file->start(), head, sizeof head);
+          if (detail::compression_of({head, n}) == detail::Compression::none) {
+            read_regular(*file, o, into);
+            break;
+          }
+        }
+        const auto bytes = detail::decompressed(detail::file_source(*file), name);
+        read_stream(*bytes, name, o, into);
+        break;
+      }
+      case InstanceSource::Kind::stream: {
+        const auto bytes = detail::decompressed(detail::istream_source(*source.istream(), name), name);
+        read_stream(*bytes, name, o, into);
+        break;
+      }
+      case InstanceSource::Kind::text: {
+        if (detail::compression_of(source.bytes().substr(0, 4)) == detail::Compression::none) {
+          StreamParser<T> parser(name, o);
+          parser.feed(source.bytes().data(), source.bytes().size());
+          parser.finish(into);
+          break;
+        }
+        const auto bytes = detail::decompressed(detail::memory_source(source.bytes()), name);
+        read_stream(*bytes, name, o, into);
+        break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    into.N = 0;
+    into.weights.clear();
+    throw Error(name + ": out of memory");
+  } catch (...) {
+    into.N = 0;
+    into.weights.clear();
+    throw;
+  }
+  into.identity.N = into.N;
+  if (source.kind() == InstanceSource::Kind::file) identify(into.identity, name);
+}
+
+}  // namespace
+
+void read_instance(const InstanceSource& source, InstanceMatrix& into, const ReadOptions& options) {
+  read_any(source, into, options);
+}
+
+void read_instance(const InstanceSource& source, InstanceMatrixF32& into, const ReadOptions& options) {
+  read_any(source, into, options);
+}
+
+InstanceMatrix read_instance_file(const std::string& path, const ReadOptions& options) {
+  InstanceMatrix m;
+  read_any(InstanceSource::file(path), m, options);
+  return m;
+}
+
+InstanceMatrixF32 read_instance_file_f32(const std::string& path, const ReadOptions& options) {
+  InstanceMatrixF32 m;
+  read_any(InstanceSource::file(path), m, options);
+  return m;
+}
+
+InstanceMatrix read_instance_text(std::string_view text, std::string_view name, const ReadOptions& options) {
+  InstanceMatrix m;
+  read_any(InstanceSource::text(text, std::string(name)), m, options);
+  return m;
+}
+
+}  // namespace zolt
