@@ -9,7 +9,8 @@ namespace {
 
 using namespace zolt::detail;
 
-// pair_position inverts the file order for every pair of small and large N.
+// pair_position inverts the file order for every pair of small and large N,
+// and next_position follows it, into the next copy after the last pair.
 TEST(PairIndex, PositionWalksTheFileOrder) {
   for (const int N : {2, 3, 7, 100}) {
     std::uint64_t pair = 0;
@@ -20,6 +21,10 @@ TEST(PairIndex, PositionWalksTheFileOrder) {
         const PairPosition at = pair_position(N, pair);
         ASSERT_EQ(at.i, i);
         ASSERT_EQ(at.j, j);
+        const PairPosition next = next_position(N, at);
+        const PairPosition want = pair_position(N, (pair + 1) % zolt::pair_count(N));
+        ASSERT_EQ(next.i, want.i);
+        ASSERT_EQ(next.j, want.j);
       }
     }
     EXPECT_EQ(pair, zolt::pair_count(N));

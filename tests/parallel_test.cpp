@@ -139,6 +139,29 @@ TEST(RunParallel, RunsEveryIndexOnce) {
   }
 }
 
+// As many workers as asked, but no more than tasks; one runs on the caller.
+TEST(RunWorkers, RunsNoMoreWorkersThanTasks) {
+  struct Case {
+    unsigned threads;
+    std::size_t tasks;
+    unsigned workers;
+  };
+  for (const Case c :
+       {Case{0, 5, 1}, Case{1, 5, 1}, Case{4, 0, 1}, Case{4, 1, 1}, Case{4, 3, 3}, Case{4, 9, 4}}) {
+    std::atomic<unsigned> runs{0};
+    std::atomic<bool> elsewhere{false};
+    const auto caller = std::this_thread::get_id();
+    run_workers(c.threads, c.tasks, [&](unsigned) {
+      ++runs;
+      if (std::this_thread::get_id() != caller) elsewhere = true;
+    });
+    EXPECT_EQ(runs.load(), c.workers) << c.threads << " threads, " << c.tasks << " tasks";
+    if (c.workers == 1) {
+      EXPECT_FALSE(elsewhere.load()) << c.threads << " threads, " << c.tasks << " tasks";
+    }
+  }
+}
+
 TEST(RunParallel, AnExceptionOfAnyIndexReachesTheCaller) {
   for (const unsigned failing : {0u, 3u, 7u}) {
     EXPECT_THROW(run_parallel(8,

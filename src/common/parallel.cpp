@@ -121,6 +121,15 @@ unsigned worker_count() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+void run_workers(unsigned threads, std::size_t tasks, const std::function<void(unsigned)>& body) {
+  const auto count = static_cast<unsigned>(std::min<std::size_t>(threads, tasks));
+  if (count <= 1) {
+    body(0);
+  } else {
+    run_parallel(count, body);
+  }
+}
+
 unsigned default_workers() { return std::min(worker_count(), kMaxDefaultWorkers); }
 
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body) {

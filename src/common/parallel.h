@@ -17,6 +17,11 @@ unsigned worker_count();
 // without. The first exception thrown is rethrown here.
 void run_parallel(unsigned count, const std::function<void(unsigned)>& body);
 
+// The same for a body that takes `tasks` tasks from shared state: on
+// `threads` threads but not more than there are tasks, and on the calling
+// thread alone when that leaves one (or none).
+void run_workers(unsigned threads, std::size_t tasks, const std::function<void(unsigned)>& body);
+
 // At most this many threads by default: chunks are written one at a time,
 // and while one thread writes its chunk, the other makes the next, which
 // takes less time than the write. A third thread only waited for its turn

@@ -31,6 +31,14 @@ struct PairPosition {
 };
 PairPosition pair_position(int N, std::uint64_t pair);
 
+// The pair after `p` in file order: (0, 1) after the last one, where the
+// next copy of the instance begins.
+constexpr PairPosition next_position(int N, PairPosition p) {
+  if (p.j + 1 < N) return {p.i, p.j + 1};
+  if (p.i + 2 < N) return {p.i + 1, p.i + 2};
+  return {0, 1};
+}
+
 // Draws consumed by one instance.
 constexpr std::uint64_t draws_per_instance(int N) { return kDrawsPerPair * pair_count(N); }
 

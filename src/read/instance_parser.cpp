@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "read/quoted_line.h"
+#include "zolt/instance_reader.h"
 
 namespace zolt::detail {
 
@@ -53,6 +54,12 @@ std::string order_fault(int N, Pair expected, Pair found) {
   if (found == Pair{1, 2}) return what + " (a new copy begins before this one is whole)";
   const bool later = found.i > expected.i || (found.i == expected.i && found.j > expected.j);
   return what + (later ? " (a pair is missing)" : " (a pair repeated or out of order)");
+}
+
+std::string too_long_fault() { return "longer than " + std::to_string(kMaxLineLength) + " bytes"; }
+
+std::string no_line_end_fault(std::string_view rest) {
+  return "no line end at the end of the file, after " + quoted_line(rest);
 }
 
 std::string range_fault(int N, Pair found) {

@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace zolt::detail {
+#include "draw/pair_index.h"
 
-// Longest line accepted, line end included.
-inline constexpr std::size_t kMaxLineBytes = 64;
+namespace zolt::detail {
 
 // Points of a pair, numbered from 1 as the file writes them.
 struct Pair {
@@ -22,6 +21,10 @@ struct Pair {
   friend bool operator==(Pair a, Pair b) { return a.i == b.i && a.j == b.j; }
   friend bool operator!=(Pair a, Pair b) { return !(a == b); }
 };
+
+// The same pair counted from 0, as the matrix and the draws count it.
+constexpr PairPosition position_of(Pair p) { return {p.i - 1, p.j - 1}; }
+constexpr Pair pair_of(PairPosition p) { return {p.i + 1, p.j + 1}; }
 
 // One line "i   j   weight " taken apart; the weight in cents.
 struct LineFields {
@@ -146,11 +149,7 @@ inline T weight_of(int cents, bool negative) {
 
 // The pair after `p` in an instance of N points: (1, 2) after the last one,
 // where a new copy begins.
-inline Pair next_pair(int N, Pair p) {
-  if (p.j < N) return {p.i, p.j + 1};
-  if (p.i + 1 < N) return {p.i + 1, p.i + 2};
-  return {1, 2};
-}
+constexpr Pair next_pair(int N, Pair p) { return pair_of(next_position(N, position_of(p))); }
 
 // "i j".
 std::string pair_text(Pair p);
@@ -164,6 +163,12 @@ std::string line_fault(std::string_view body, std::uint64_t line);
 // "line L: ". The file's first line is expected to be 1 2.
 std::string order_fault(int N, Pair expected, Pair found);
 std::string first_line_fault(Pair found);
+
+// "longer than L bytes", L the longest line the reader accepts.
+std::string too_long_fault();
+
+// The file ends in `rest`, a line without its line end.
+std::string no_line_end_fault(std::string_view rest);
 
 // "point P out of range 1 to N" when a point of `found` exceeds N.
 std::string range_fault(int N, Pair found);

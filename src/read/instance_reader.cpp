@@ -16,6 +16,8 @@
 #include "read/instance_parser.h"
 #include "read/quoted_line.h"
 #include "read/read_only_file.h"
+#include "read/source.h"
+#include "read/stretches.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/fixed_builds.h"
@@ -50,8 +52,6 @@ namespace {
 
 using detail::LineFields;
 using detail::Pair;
-
-static_assert(kMaxLineLength == detail::kMaxLineBytes);
 
 [[noreturn]] void fail(const std::string& name, std::uint64_t line, const std::string& what) {
   throw Error(name + (line == 0 ? "" : ": line " + std::to_string(line)) + ": " + what);
@@ -139,11 +139,7 @@ void mirror(T* m, int points, unsigned threads) {
       mirror_rows(m, N, band * kBand, std::min(N, (band + 1) * kBand));
     }
   };
-  if (threads <= 1 || bands < 2) {
-    work(0);
-  } else {
-    detail::run_parallel(std::min<unsigned>(threads, static_cast<unsigned>(bands)), work);
-  }
+  detail::run_workers(threads, bands, work);
 }
 
 // Reads lines in order from pieces of any size: streams, text, and what a
@@ -168,7 +164,7 @@ class StreamParser {
       while (size > 0) {
         const auto* nl = static_cast<const char*>(std::memchr(data, '\n', size));
         const std::size_t piece = nl == nullptr ? size : static_cast<std::size_t>(nl - data) + 1;
-        if (partial_.size() + piece > kMaxLineLength) fail(name_, line_ + 1, "longer than 64 bytes");
+        if (partial_.size() + piece > kMaxLineLength) fail(name_, line_ + 1, detail::too_long_fault());
         if (nl != nullptr && partial_.empty()) {
           take(data, nl);
         } else {
@@ -187,8 +183,7 @@ class StreamParser {
   }
 
   void finish(BasicInstanceMatrix<T>& into) {
-    if (!partial_.empty())
-      fail(name_, line_ + 1, "no line end at the end of the file, after " + detail::quoted_line(partial_));
+    if (!partial_.empty()) fail(name_, line_ + 1, detail::no_line_end_fault(partial_));
     if (line_ == 0) {
       if (N_ == 0) {
         fail(name_, 0,
@@ -316,146 +311,119 @@ class FirstCopyOffsets {
 };
 
 // What one stretch of the file held: enough to join it to its neighbours.
-struct Stretch {
-  std::uint64_t lines = 0;
-  Pair first{};
-  Pair last{};
+struct Stretch : detail::StretchEnds {
   std::vector<std::uint64_t> copy_starts;  // offsets of lines 1 2 other than the file's first
-  std::uint64_t fault_line = 0;            // within the stretch, from 1; 0: none
-  std::string fault;
-  bool first_unchecked = false;  // the fault is the first line's order, told by the seam
+  std::string fault;                       // at fault_line
 };
 
-constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
-
-// Parses the lines that start in [from, to) of the file, which `data`
-// holds from offset `data_offset` (from - 1 unless from is the start) up
-// to `data_end`, the end of the file or enough bytes past `to` to end the
-// last line. Stores the weights of the lines that belong to the wanted copy
-// at [i][j] of `upper`: the first copy told by `first_copy`, else all
-// lines until a copy begins after the first line.
+// Where the weights of a stretch go: at [i][j] of `upper`, for the lines of
+// the first copy as `first_copy` tells them, or, without it, for all lines
+// until a copy begins after the stretch's first line; nowhere when `upper`
+// is null.
 template <class T>
-void parse_stretch(const char* data, std::uint64_t data_offset, std::uint64_t from, std::uint64_t to,
-                   std::uint64_t data_end, std::uint64_t file_start, int N, T* upper,
-                   const FirstCopyOffsets* first_copy, Stretch& out) {
-  const char* end = data + (data_end - data_offset);
-  const char* limit = data + (to - data_offset);
-  const char* p = data + (from - data_offset);
-  if (from != file_start) {
-    // The first line that starts in the stretch follows a line feed.
-    const auto* nl =
-        static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(limit - data - 1)));
-    if (nl == nullptr) return;
-    p = nl + 1;
+struct StretchTarget {
+  int N;
+  std::uint64_t file_start;  // where the file's lines begin
+  T* upper;
+  const FirstCopyOffsets* first_copy;
+};
+
+// The fields of the line at `p` and its end; nullptr with the fault told
+// in `fault` when it is not a line of the format. `file_first`: it is the
+// file's first line.
+const char* read_line(const char* p, const detail::StretchBytes& b, bool file_first, LineFields& f,
+                      std::string& fault) {
+  const char* end = b.end();
+  if (end - p >= static_cast<std::ptrdiff_t>(detail::kFastLineRoom)) {
+    if (const char* next = detail::parse_fast_line(p, f)) return next;
   }
-  const auto n = static_cast<std::size_t>(N);
-  bool storing = upper != nullptr && first_copy == nullptr;
+  // The general path, which also tells what is wrong.
+  const auto room = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, kMaxLineLength));
+  const auto* nl = static_cast<const char*>(std::memchr(p, '\n', room));
+  if (nl == nullptr) {
+    fault = end - p > static_cast<std::ptrdiff_t>(kMaxLineLength)
+                ? detail::too_long_fault()
+                : detail::no_line_end_fault({p, static_cast<std::size_t>(end - p)});
+    return nullptr;
+  }
+  const char* body_end = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
+  if (!detail::parse_line(p, body_end, f)) {
+    fault = detail::line_fault({p, static_cast<std::size_t>(body_end - p)}, file_first ? 1 : 0);
+    return nullptr;
+  }
+  return nl + 1;
+}
+
+// Whether `pair` may stand as line `lines` (from 0) of the stretch, after
+// `last`; else false with the fault in `out`, or without one where the
+// first line names no pair at all (i >= j): the seam tells that, against
+// the pair that should stand there.
+bool in_order(Pair pair, int N, bool at_first_line, std::uint64_t lines, Pair last, Stretch& out) {
+  if (pair.j > N) {
+    out.fault = detail::range_fault(N, pair);
+    return false;
+  }
+  if (lines > 0) {
+    const Pair expected = detail::next_pair(N, last);
+    if (pair == expected) return true;
+    out.fault = detail::order_fault(N, expected, pair);
+    return false;
+  }
+  out.begun = true;
+  out.first = detail::position_of(pair);
+  if (at_first_line && pair != Pair{1, 2}) {
+    out.fault = detail::first_line_fault(pair);
+    return false;
+  }
+  return pair.i < pair.j;
+}
+
+template <class T>
+void store(const StretchTarget<T>& target, const LineFields& f) {
+  const auto n = static_cast<std::size_t>(target.N);
+  const std::size_t at = static_cast<std::size_t>(f.pair.i - 1) * n + static_cast<std::size_t>(f.pair.j - 1);
+  // Relaxed atomic stores cost what plain ones do; in a damaged file two
+  // stretches may take the same pair before the seams refuse it.
+  std::atomic_ref<T>(target.upper[at])
+      .store(detail::weight_of<T>(f.cents, f.negative), std::memory_order_relaxed);
+}
+
+// Parses the lines that start in the stretch into `out`, storing weights
+// as `target` says. False at a fault, after which no later stretch matters.
+template <class T>
+bool parse_stretch(const detail::StretchBytes& b, const StretchTarget<T>& target, Stretch& out) {
+  bool storing = target.upper != nullptr && target.first_copy == nullptr;
   Pair last{};
   std::uint64_t lines = 0;
-  auto fault = [&](const std::string& what) {
-    out.fault_line = lines + 1;
-    out.fault = what;
-  };
-  while (p < limit) {
+  for (const char* p = b.first_line(); p < b.limit();) {
     LineFields f;
-    const char* next = end - p >= static_cast<std::ptrdiff_t>(detail::kFastLineRoom)
-                           ? detail::parse_fast_line(p, f)
-                           : nullptr;
-    if (next == nullptr) {
-      // The general path, which also tells what is wrong.
-      const auto room = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, kMaxLineLength));
-      const auto* nl = static_cast<const char*>(std::memchr(p, '\n', room));
-      if (nl == nullptr) {
-        if (end - p > static_cast<std::ptrdiff_t>(kMaxLineLength)) {
-          fault("longer than 64 bytes");
-        } else {
-          fault("no line end at the end of the file, after " +
-                detail::quoted_line({p, static_cast<std::size_t>(end - p)}));
-        }
-        break;
-      }
-      const char* body_end = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
-      if (!detail::parse_line(p, body_end, f)) {
-        fault(detail::line_fault({p, static_cast<std::size_t>(body_end - p)},
-                                 lines + 1 == 1 && from == file_start ? 1 : 0));
-        break;
-      }
-      next = nl + 1;
+    const char* next = read_line(p, b, b.at_first_line && lines == 0, f, out.fault);
+    if (next == nullptr || !in_order(f.pair, target.N, b.at_first_line, lines, last, out)) break;
+    const std::uint64_t offset = b.offset_of(p);
+    if (lines == 0 && target.first_copy != nullptr) {
+      storing = offset - target.file_start <= target.first_copy->last_first_copy_offset(f.pair);
+    } else if (lines > 0 && f.pair == Pair{1, 2}) {
+      storing = false;
     }
-    if (f.pair.j > N) {
-      fault(detail::range_fault(N, f.pair));
-      break;
-    }
-    const std::uint64_t offset = data_offset + static_cast<std::uint64_t>(p - data);
-    if (lines == 0) {
-      out.first = f.pair;
-      if (from == file_start && f.pair != Pair{1, 2}) {
-        fault(detail::first_line_fault(f.pair));
-        break;
-      }
-      if (f.pair.i >= f.pair.j) {
-        // Told at the seam, against the pair that should stand here.
-        out.first_unchecked = true;
-        break;
-      }
-      if (first_copy != nullptr) storing = offset - file_start <= first_copy->last_first_copy_offset(f.pair);
-    } else {
-      const Pair expected = detail::next_pair(N, last);
-      if (f.pair != expected) {
-        fault(detail::order_fault(N, expected, f.pair));
-        break;
-      }
-      if (f.pair == Pair{1, 2}) storing = false;
-    }
-    if (f.pair == Pair{1, 2} && offset != file_start) out.copy_starts.push_back(offset);
-    if (storing) {
-      const std::size_t at =
-          static_cast<std::size_t>(f.pair.i - 1) * n + static_cast<std::size_t>(f.pair.j - 1);
-      // Relaxed atomic stores cost what plain ones do; in a damaged file two
-      // stretches may take the same pair before the seams refuse it.
-      std::atomic_ref<T>(upper[at]).store(detail::weight_of<T>(f.cents, f.negative),
-                                          std::memory_order_relaxed);
-    }
+    if (f.pair == Pair{1, 2} && offset != target.file_start) out.copy_starts.push_back(offset);
+    if (storing) store(target, f);
     last = f.pair;
     ++lines;
     p = next;
   }
   out.lines = lines;
-  out.last = last;
+  out.last = detail::position_of(last);
+  if (!out.fault.empty()) out.fault_line = lines + 1;
+  return out.fault_line == 0 && (lines > 0 || !out.begun);
 }
 
 // Parses [from, to) of the file in stretches on `threads` threads.
 template <class T>
 std::vector<Stretch> parse_parallel(const detail::ReadOnlyFile& file, std::uint64_t from, std::uint64_t to,
-                                    std::uint64_t file_start, int N, T* upper,
-                                    const FirstCopyOffsets* first_copy, unsigned threads) {
-  const std::size_t count = static_cast<std::size_t>((to - from + kStretchBytes - 1) / kStretchBytes);
-  std::vector<Stretch> stretches(count);
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  const std::uint64_t file_end = file.size();
-  auto work = [&](unsigned) {
-    std::vector<char> buffer(kStretchBytes + kMaxLineLength + 1);
-    for (std::size_t s; !stop.load(std::memory_order_relaxed) && (s = next.fetch_add(1)) < count;) {
-      const std::uint64_t a = from + s * kStretchBytes;
-      const std::uint64_t b = std::min(to, a + kStretchBytes);
-      const std::uint64_t read_from = a == file_start ? a : a - 1;
-      const std::uint64_t want = std::min(file_end, b + kMaxLineLength) - read_from;
-      const std::size_t got = file.read_at(read_from, buffer.data(), static_cast<std::size_t>(want));
-      parse_stretch(buffer.data(), read_from, a, std::min(b, read_from + got), read_from + got, file_start, N,
-                    upper, first_copy, stretches[s]);
-      // Stretches are taken in order: those before a fault are all taken,
-      // and those after it cannot change the verdict.
-      if (stretches[s].fault_line != 0 || stretches[s].first_unchecked)
-        stop.store(true, std::memory_order_relaxed);
-    }
-  };
-  if (threads <= 1 || count < 2) {
-    work(0);
-  } else {
-    detail::run_parallel(std::min<unsigned>(threads, static_cast<unsigned>(count)), work);
-  }
-  return stretches;
+                                    const StretchTarget<T>& target, unsigned threads) {
+  return detail::work_stretches<Stretch>(
+      file, from, to, target.file_start, threads,
+      [&](const detail::StretchBytes& b, Stretch& out) { return parse_stretch(b, target, out); });
 }
 
 // Joins the stretches in order: the first fault of the file, at its line,
@@ -466,21 +434,21 @@ struct Joined {
 };
 
 Joined join(const std::vector<Stretch>& stretches, const std::string& name, int N) {
-  Joined j;
-  Pair last{};
-  for (const Stretch& s : stretches) {
-    if (s.lines == 0 && s.fault_line == 0 && !s.first_unchecked) continue;
-    if (j.lines > 0 && (s.lines > 0 || s.first_unchecked)) {
-      const Pair expected = detail::next_pair(N, last);
-      if (s.first != expected) fail(name, j.lines + 1, detail::order_fault(N, expected, s.first));
+  using Fault = detail::JoinedStretches::Fault;
+  const detail::JoinedStretches joined = detail::join_stretches(stretches, N, std::nullopt);
+  if (joined.fault != Fault::none) {
+    const Stretch& s = stretches[joined.stretch];
+    if (joined.fault == Fault::seam) {
+      fail(name, joined.lines + 1,
+           detail::order_fault(N, detail::pair_of(joined.expected), detail::pair_of(s.first)));
     }
-    if (s.fault_line != 0) fail(name, j.lines + s.fault_line, s.fault);
-    j.lines += s.lines;
-    last = s.last;
-    j.copy_starts.insert(j.copy_starts.end(), s.copy_starts.begin(), s.copy_starts.end());
+    fail(name, joined.lines + s.fault_line, s.fault);
   }
-  const int copies = 1 + static_cast<int>(j.copy_starts.size());
-  check_end(name, N, last, j.lines, copies);
+  Joined j;
+  j.lines = joined.lines;
+  for (const Stretch& s : stretches)
+    j.copy_starts.insert(j.copy_starts.end(), s.copy_starts.begin(), s.copy_starts.end());
+  check_end(name, N, detail::pair_of(joined.last), j.lines, 1 + static_cast<int>(j.copy_starts.size()));
   return j;
 }
 
@@ -518,17 +486,19 @@ void read_regular(const detail::ReadOnlyFile& file, const ReadOptions& o, BasicI
   T* m = into.weights.data();
   if (o.copy == 1) {
     const FirstCopyOffsets offsets(N);
-    const Joined j = join(parse_parallel(file, start, file.size(), start, N, m, &offsets, threads), name, N);
+    const Joined j = join(
+        parse_parallel(file, start, file.size(), StretchTarget<T>{N, start, m, &offsets}, threads), name, N);
     into.copies = 1 + static_cast<int>(j.copy_starts.size());
   } else {
     const Joined j =
-        join(parse_parallel<T>(file, start, file.size(), start, N, nullptr, nullptr, threads), name, N);
+        join(parse_parallel(file, start, file.size(), StretchTarget<T>{N, start, nullptr, nullptr}, threads),
+             name, N);
     into.copies = 1 + static_cast<int>(j.copy_starts.size());
     check_copy(name, o.copy, into.copies);
     const auto k = static_cast<std::size_t>(o.copy);
     const std::uint64_t from = j.copy_starts[k - 2];
     const std::uint64_t to = k - 1 < j.copy_starts.size() ? j.copy_starts[k - 1] : file.size();
-    parse_parallel(file, from, to, from, N, m, nullptr, threads);
+    parse_parallel(file, from, to, StretchTarget<T>{N, from, m, nullptr}, threads);
   }
   mirror(m, N, threads);
   into.copy = o.copy;
@@ -555,40 +525,11 @@ void read_any(const InstanceSource& source, BasicInstanceMatrix<T>& into, const 
   const std::string& name = source.name();
   try {
     check_options(name, o);
-    switch (source.kind()) {
-      case InstanceSource::Kind::file:
-      case InstanceSource::Kind::descriptor: {
-        const auto file = source.kind() == InstanceSource::Kind::file
-                              ? std::make_unique<detail::ReadOnlyFile>(name)
-                              : std::make_unique<detail::ReadOnlyFile>(source.fd(), name);
-        if (file->regular()) {
-          char head[4];
-          const std::size_t n = file->read_at(file->start(), head, sizeof head);
-          if (detail::compression_of({head, n}) == detail::Compression::none) {
-            read_regular(*file, o, into);
-            break;
-          }
-        }
-        const auto bytes = detail::decompressed(detail::file_source(*file), name);
-        read_stream(*bytes, name, o, into);
-        break;
-      }
-      case InstanceSource::Kind::stream: {
-        const auto bytes = detail::decompressed(detail::istream_source(*source.istream(), name), name);
-        read_stream(*bytes, name, o, into);
-        break;
-      }
-      case InstanceSource::Kind::text: {
-        if (detail::compression_of(source.bytes().substr(0, 4)) == detail::Compression::none) {
-          StreamParser<T> parser(name, o);
-          parser.feed(source.bytes().data(), source.bytes().size());
-          parser.finish(into);
-          break;
-        }
-        const auto bytes = detail::decompressed(detail::memory_source(source.bytes()), name);
-        read_stream(*bytes, name, o, into);
-        break;
-      }
+    const detail::OpenedSource opened(source);
+    if (const detail::ReadOnlyFile* file = opened.regular()) {
+      read_regular(*file, o, into);
+    } else {
+      read_stream(*opened.in_order(), name, o, into);
     }
   } catch (const std::bad_alloc&) {
     into.N = 0;

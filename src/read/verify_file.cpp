@@ -15,9 +15,12 @@
 #include "read/instance_parser.h"
 #include "read/quoted_line.h"
 #include "read/read_only_file.h"
+#include "read/source.h"
+#include "read/stretches.h"
 #include "text/line_format.h"
 #include "zolt/error.h"
 #include "zolt/instance_pairs.h"
+#include "zolt/instance_reader.h"
 #include "zolt/instance_text.h"
 
 namespace zolt {
@@ -138,15 +141,27 @@ std::string departure_text(const Departure& d) {
   return line + ": " + both;
 }
 
+// The verdicts, for every way a file is compared.
+VerifyResult whole_copies(int copies) {
+  return {true, copies, "ok (" + std::to_string(copies) + (copies == 1 ? " copy)" : " copies)")};
+}
+
+// The verdict of a file that departs at `d`, after whole copies of
+// `lines_per_copy` lines each.
+VerifyResult result_of(const Departure& d, std::uint64_t lines_per_copy) {
+  const auto copies = static_cast<int>((d.line - 1) / lines_per_copy);
+  if (d.ends_early && d.actual.empty()) {
+    return {false, copies,
+            "ends after line " + std::to_string(d.line - 1) + "; " + std::to_string(copies) + " whole " +
+                (copies == 1 ? "copy" : "copies") + " and a partial one"};
+  }
+  return {false, copies, departure_text(d)};
+}
+
 // ---- A regular file, compared in stretches on several threads ----
 //
-// Every line names its pair, and every copy is the same text, so a stretch
-// of the file can be compared on its own from the pair its first line
-// names; the stretches are then joined in order, and a stretch whose first
-// line is not the pair that follows its predecessor departs right there.
-
-constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
-constexpr std::size_t kLineRoom = 64;
+// Every copy is the same text, so a stretch of the file can be compared on
+// its own from the pair its first line names.
 
 // The expected text of pair (i, j) (from 0), in its three table pieces.
 // The head of a row ("i   ") is kept while the row lasts.
@@ -183,6 +198,7 @@ struct LineMaker {
 // Whether the bytes at `p` begin with the text of `t`. Reads 16 bytes at
 // `p`: two loads and a mask instead of a call for a few bytes.
 inline bool begins_with(const char* p, const detail::Tail& t) {
+  static_assert(detail::kStretchSlack >= 16);
   std::uint64_t a[2];
   std::uint64_t b[2];
   std::memcpy(a, p, 16);
@@ -193,111 +209,123 @@ inline bool begins_with(const char* p, const detail::Tail& t) {
   return (((a[0] ^ b[0]) & low) | ((a[1] ^ b[1]) & high)) == 0;
 }
 
-struct StretchResult {
-  std::uint64_t lines = 0;
-  bool started = false;  // its first line named a pair
-  detail::PairPosition first{};
-  detail::PairPosition last{};
-  std::uint64_t first_offset = 0;
-  std::optional<std::uint64_t> departs;  // local line (from 1) where it departs
-  std::uint64_t depart_offset = 0;
+struct StretchResult : detail::StretchEnds {
+  std::uint64_t first_offset = 0;   // of its first line
+  std::uint64_t depart_offset = 0;  // of the line at fault_line
 };
 
-// The pair after (i, j) (from 0): the next copy begins after the last one.
-detail::PairPosition following(int N, detail::PairPosition p) {
-  if (p.j + 1 < N) return {p.i, p.j + 1};
-  if (p.i + 2 < N) return {p.i + 1, p.i + 2};
-  return {0, 1};
-}
+// Compares the lines of one stretch with the instance, from the pair its
+// first line names. Lines are made a block at a time into a buffer that
+// stays in the cache and compared with one memcmp; only a block that
+// differs is compared again line by line, to find the line.
+class StretchComparison {
+ public:
+  StretchComparison(const detail::StretchBytes& b, const InstanceId& id, const LineMaker& maker)
+      : b_(b), id_(id), maker_(maker), p_(b.first_line()), start_(instance_generator(id)) {}
 
-void compare_stretch(const detail::ReadOnlyFile& file, std::uint64_t a, std::uint64_t b, const InstanceId& id,
-                     LineMaker maker, std::vector<char>& buffer, StretchResult& out) {
-  const std::uint64_t read_from = a == 0 ? 0 : a - 1;
-  const std::uint64_t want = std::min(file.size(), b + kLineRoom) - read_from;
-  // Room past the data for the 16-byte loads of begins_with.
-  buffer.resize(static_cast<std::size_t>(want) + 16);
-  const std::size_t got = file.read_at(read_from, buffer.data(), static_cast<std::size_t>(want));
-  const char* data = buffer.data();
-  const char* end = data + got;
-  const char* limit = data + std::min<std::uint64_t>(b - read_from, got);
-  const char* p = data + (a - read_from);
-  if (a != 0) {
+  // Fills `out`; false where the stretch departs from the instance.
+  bool run(StretchResult& out) {
+    out.first_offset = b_.offset_of(p_);
+    if (!begin(out)) return depart(out);
+    while (p_ < b_.limit()) {
+      if (!block_matches(out)) {
+        find_departure(out);
+        return depart(out);
+      }
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kBlockLines = 128;
+
+  // The pair the first line names, where that is one of the instance.
+  bool begin(StretchResult& out) {
+    const char* end = b_.end();
     const auto* nl =
-        static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(limit - data)));
-    if (nl == nullptr || nl + 1 >= limit) return;
-    p = nl + 1;
+        static_cast<const char*>(std::memchr(p_, '\n', std::min<std::size_t>(end - p_, kMaxLineLength)));
+    detail::LineFields f;
+    const char* body_end = nl != nullptr && nl > p_ && nl[-1] == '\r' ? nl - 1 : nl;
+    if (nl == nullptr || !detail::parse_line(p_, body_end, f) || f.pair.i >= f.pair.j || f.pair.j > id_.N)
+      return false;
+    at_ = detail::position_of(f.pair);
+    out.begun = true;
+    out.first = at_;
+    rng_ = instance_generator(id_, detail::pair_index(id_.N, at_.i, at_.j));
+    return true;
   }
-  out.first_offset = read_from + static_cast<std::uint64_t>(p - data);
-  // The first line's pair, if it names one in range; else the seam tells.
-  const auto* nl = static_cast<const char*>(std::memchr(p, '\n', std::min<std::size_t>(end - p, kLineRoom)));
-  detail::LineFields f;
-  const char* body_end = nl != nullptr && nl > p && nl[-1] == '\r' ? nl - 1 : nl;
-  if (nl == nullptr || !detail::parse_line(p, body_end, f) || f.pair.i >= f.pair.j || f.pair.j > id.N) {
-    out.departs = 1;
-    out.depart_offset = out.first_offset;
-    return;
-  }
-  out.started = true;
-  detail::PairPosition at{f.pair.i - 1, f.pair.j - 1};
-  out.first = at;
-  Rng rng = instance_generator(id, detail::pair_index(id.N, at.i, at.j));
-  const Rng start = instance_generator(id);
-  std::uint64_t lines = 0;
-  // Lines are made a block at a time into a buffer that stays in the
-  // cache and compared with one memcmp; only a block that differs is
-  // compared again line by line, to find the line.
-  constexpr std::size_t kBlockLines = 128;
-  char block[kBlockLines * (kLineRoom / 2 + 4) + detail::kCopySlack];
-  static_assert(kLineRoom / 2 + 4 >= detail::kMaxLine);
-  while (p < limit) {
-    const detail::PairPosition block_at = at;
-    const Rng block_rng = rng;
-    char* q = block;
+
+  // The next block of lines, when the file holds it; the pair and the
+  // generator stay at its start otherwise.
+  bool block_matches(StretchResult& out) {
+    const detail::PairPosition block_at = at_;
+    const Rng block_rng = rng_;
+    char* q = block_;
     std::size_t made = 0;
     detail::PairPosition last = out.last;
-    while (made < kBlockLines && p + (q - block) < limit) {
-      const LineMaker::Pieces l = maker.pieces(at.i, at.j, rng);
+    while (made < kBlockLines && p_ + (q - block_) < b_.limit()) {
+      const LineMaker::Pieces l = maker_.pieces(at_.i, at_.j, rng_);
       for (const detail::Tail* t : l.part) q = detail::put_text(q, *t);
       ++made;
-      last = at;
-      at = following(id.N, at);
-      if (at.i == 0 && at.j == 1) rng = start;
+      last = at_;
+      step();
     }
-    const auto size = static_cast<std::size_t>(q - block);
-    if (static_cast<std::size_t>(end - p) >= size && std::memcmp(p, block, size) == 0) {
-      p += size;
-      lines += made;
+    const auto size = static_cast<std::size_t>(q - block_);
+    if (static_cast<std::size_t>(b_.end() - p_) >= size && std::memcmp(p_, block_, size) == 0) {
+      p_ += size;
+      out.lines += made;
       out.last = last;
-      continue;
+      return true;
     }
-    at = block_at;
-    rng = block_rng;
+    at_ = block_at;
+    rng_ = block_rng;
+    return false;
+  }
+
+  // Line by line up to the one that departs.
+  void find_departure(StretchResult& out) {
     for (;;) {
-      const LineMaker::Pieces l = maker.pieces(at.i, at.j, rng);
+      const LineMaker::Pieces l = maker_.pieces(at_.i, at_.j, rng_);
       const std::size_t h = l.part[0]->size;
       const std::size_t hp = h + l.part[1]->size;
-      if (static_cast<std::size_t>(end - p) < l.size || !begins_with(p, *l.part[0]) ||
-          !begins_with(p + h, *l.part[1]) || !begins_with(p + hp, *l.part[2])) {
-        out.departs = lines + 1;
-        out.depart_offset = read_from + static_cast<std::uint64_t>(p - data);
-        break;
+      if (static_cast<std::size_t>(b_.end() - p_) < l.size || !begins_with(p_, *l.part[0]) ||
+          !begins_with(p_ + h, *l.part[1]) || !begins_with(p_ + hp, *l.part[2])) {
+        return;
       }
-      p += l.size;
-      ++lines;
-      out.last = at;
-      at = following(id.N, at);
-      if (at.i == 0 && at.j == 1) rng = start;
+      p_ += l.size;
+      ++out.lines;
+      out.last = at_;
+      step();
     }
-    break;
   }
-  out.lines = lines;
-}
+
+  bool depart(StretchResult& out) const {
+    out.fault_line = out.lines + 1;
+    out.depart_offset = b_.offset_of(p_);
+    return false;
+  }
+
+  void step() {
+    at_ = detail::next_position(id_.N, at_);
+    if (at_.i == 0 && at_.j == 1) rng_ = start_;
+  }
+
+  static_assert(kMaxLineLength / 2 + 4 >= detail::kMaxLine);
+  const detail::StretchBytes& b_;
+  const InstanceId& id_;
+  LineMaker maker_;
+  const char* p_;
+  const Rng start_;
+  Rng rng_ = start_;
+  detail::PairPosition at_{};
+  char block_[kBlockLines * (kMaxLineLength / 2 + 4) + detail::kCopySlack];
+};
 
 // The departure at line `line` of the file, which starts at `offset` and
 // should be the line of pair `at`, told as the stream comparison tells it.
 Departure departure_at(const detail::ReadOnlyFile& file, std::uint64_t line, std::uint64_t offset,
                        detail::PairPosition at, const InstanceId& id, LineMaker maker) {
-  char expected[kLineRoom + detail::kCopySlack];
+  char expected[kMaxLineLength + detail::kCopySlack];
   Rng rng = instance_generator(id, detail::pair_index(id.N, at.i, at.j));
   const std::size_t size = maker.put(expected, at.i, at.j, rng);
   Departure d;
@@ -312,63 +340,28 @@ Departure departure_at(const detail::ReadOnlyFile& file, std::uint64_t line, std
   return d;
 }
 
-VerifyResult result_of(const Departure& d, std::uint64_t lines_per_copy) {
-  const auto copies = static_cast<int>((d.line - 1) / lines_per_copy);
-  if (d.ends_early && d.actual.empty()) {
-    return {false, copies,
-            "ends after line " + std::to_string(d.line - 1) + "; " + std::to_string(copies) + " whole " +
-                (copies == 1 ? "copy" : "copies") + " and a partial one"};
-  }
-  return {false, copies, departure_text(d)};
-}
-
 VerifyResult verify_regular(const detail::ReadOnlyFile& file, const InstanceId& id, unsigned threads) {
   const std::uint64_t lines_per_copy = pair_count(id.N);
   const detail::PointTexts points(id.N);
   const LineMaker maker{id, points, detail::TailTable::get()};
-  const std::uint64_t size = file.size();
-  const auto count = static_cast<std::size_t>((size + kStretchBytes - 1) / kStretchBytes);
-  std::vector<StretchResult> stretches(count);
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  auto work = [&](unsigned) {
-    std::vector<char> buffer;
-    for (std::size_t s; !stop.load(std::memory_order_relaxed) && (s = next.fetch_add(1)) < count;) {
-      const std::uint64_t a = s * kStretchBytes;
-      compare_stretch(file, a, std::min(size, a + kStretchBytes), id, maker, buffer, stretches[s]);
-      // Stretches are taken in order: a departure ends the need for later ones.
-      if (stretches[s].departs && stretches[s].started) stop.store(true, std::memory_order_relaxed);
-    }
-  };
   if (threads == 0) threads = std::min(detail::worker_count(), 8u);
-  if (threads <= 1 || count < 2) {
-    work(0);
-  } else {
-    detail::run_parallel(std::min<unsigned>(threads, static_cast<unsigned>(count)), work);
+  const auto stretches = detail::work_stretches<StretchResult>(
+      file, 0, file.size(), 0, threads, [&](const detail::StretchBytes& b, StretchResult& out) {
+        return StretchComparison(b, id, maker).run(out);
+      });
+  // The file begins with the pair after the last one.
+  const detail::JoinedStretches j =
+      detail::join_stretches(stretches, id.N, detail::PairPosition{id.N - 2, id.N - 1});
+  using Fault = detail::JoinedStretches::Fault;
+  if (j.fault != Fault::none) {
+    const StretchResult& s = stretches[j.stretch];
+    const bool seam = j.fault == Fault::seam;
+    return result_of(departure_at(file, j.lines + (seam ? 1 : s.fault_line),
+                                  seam ? s.first_offset : s.depart_offset, j.expected, id, maker),
+                     lines_per_copy);
   }
-  std::uint64_t lines = 0;
-  detail::PairPosition last{id.N - 2, id.N - 1};  // so that the file begins with the first pair
-  for (const StretchResult& s : stretches) {
-    if (s.lines == 0 && !s.departs) continue;
-    const detail::PairPosition want = following(id.N, last);
-    if (!s.started || s.first.i != want.i || s.first.j != want.j) {
-      return result_of(departure_at(file, lines + 1, s.first_offset, want, id, maker), lines_per_copy);
-    }
-    if (s.departs) {
-      detail::PairPosition at = s.first;
-      for (std::uint64_t k = 1; k < *s.departs; ++k) at = following(id.N, at);
-      return result_of(departure_at(file, lines + *s.departs, s.depart_offset, at, id, maker),
-                       lines_per_copy);
-    }
-    lines += s.lines;
-    last = s.last;
-  }
-  if (lines % lines_per_copy != 0) {
-    Departure d{lines + 1, "", "", true};
-    return result_of(d, lines_per_copy);
-  }
-  const auto copies = static_cast<int>(lines / lines_per_copy);
-  return {true, copies, "ok (" + std::to_string(copies) + (copies == 1 ? " copy)" : " copies)")};
+  if (j.lines % lines_per_copy != 0) return result_of(Departure{j.lines + 1, "", "", true}, lines_per_copy);
+  return whole_copies(static_cast<int>(j.lines / lines_per_copy));
 }
 
 }  // namespace
@@ -377,32 +370,13 @@ VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id,
   const std::string& name = source.name();
   if (id.N < 1) throw Error(name + ": an instance has 1 point or more, not " + std::to_string(id.N));
   if (id.tt < 1) throw Error(name + ": instances are numbered from 1, not " + std::to_string(id.tt));
-  std::unique_ptr<detail::ReadOnlyFile> file;
-  std::unique_ptr<detail::ByteSource> raw;
-  switch (source.kind()) {
-    case InstanceSource::Kind::file:
-    case InstanceSource::Kind::descriptor:
-      file = source.kind() == InstanceSource::Kind::file
-                 ? std::make_unique<detail::ReadOnlyFile>(name)
-                 : std::make_unique<detail::ReadOnlyFile>(source.fd(), name);
-      if (file->regular() && file->start() == 0 && file->size() > 0 && pair_count(id.N) > 0) {
-        char head[4];
-        const std::size_t n = file->read_at(0, head, sizeof head);
-        if (detail::compression_of({head, n}) == detail::Compression::none)
-          return verify_regular(*file, id, threads);
-      }
-      raw = detail::file_source(*file);
-      break;
-    case InstanceSource::Kind::stream:
-      raw = detail::istream_source(*source.istream(), name);
-      break;
-    case InstanceSource::Kind::text:
-      raw = detail::memory_source(source.bytes());
-      break;
-  }
-  const auto bytes = detail::decompressed(std::move(raw), name);
-  Cursor in(*bytes);
+  const detail::OpenedSource opened(source);
   const std::uint64_t lines = pair_count(id.N);
+  if (const detail::ReadOnlyFile* file = opened.regular();
+      file && file->start() == 0 && file->size() > 0 && lines > 0)
+    return verify_regular(*file, id, threads);
+  const auto bytes = opened.in_order();
+  Cursor in(*bytes);
   if (lines == 0) {
     if (in.at_end()) return {true, 1, "ok (an instance of one point is empty)"};
     return {false, 0, "holds bytes, but an instance of one point is empty"};
@@ -411,18 +385,10 @@ VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id,
   int copies = 0;
   do {
     const auto d = compare_copy(in, static_cast<std::uint64_t>(copies) * lines, id, threads);
-    if (!d) {
-      ++copies;
-      continue;
-    }
-    if (d->ends_early && d->actual.empty()) {
-      return {false, copies,
-              "ends after line " + std::to_string(d->line - 1) + "; " + std::to_string(copies) + " whole " +
-                  (copies == 1 ? "copy" : "copies") + " and a partial one"};
-    }
-    return {false, copies, departure_text(*d)};
+    if (d) return result_of(*d, lines);
+    ++copies;
   } while (!in.at_end());
-  return {true, copies, "ok (" + std::to_string(copies) + (copies == 1 ? " copy)" : " copies)")};
+  return whole_copies(copies);
 }
 
 VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned threads) {

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// An instance source opened for reading: a regular uncompressed file is
+// read at offsets, in stretches on several threads; everything else comes
+// as bytes in order, decompressed on the way.
+#pragma once
+
+#include <memory>
+
+#include "read/byte_source.h"
+#include "read/read_only_file.h"
+#include "zolt/instance_reader.h"
+
+namespace zolt::detail {
+
+class OpenedSource {
+ public:
+  // Opens a file or takes a descriptor; throws zolt::Error "cannot read
+  // <name>: <reason>".
+  explicit OpenedSource(const InstanceSource& source);
+
+  // The file when it is regular and its first bytes are not compressed
+  // data; else nullptr.
+  const ReadOnlyFile* regular() const { return regular_ ? file_.get() : nullptr; }
+
+  // The bytes in order from where reading begins, decompressed; the source
+  // must outlive them. Throws zolt::Error naming the source.
+  std::unique_ptr<ByteSource> in_order() const;
+
+ private:
+  const InstanceSource& source_;
+  std::unique_ptr<ReadOnlyFile> file_;
+  bool regular_ = false;
+};
+
+}  // namespace zolt::detail
