@@ -5,7 +5,7 @@
 
 _zolt_options() {
   case $1 in
-    generate) echo "-h --help -t --type -n --points -s --seed -i --instances -o --output --prefix --replace --npy -q --quiet -j --jobs" ;;
+    generate) echo "-h --help -t --type -n --points -s --seed -i --instances -o --output --to-terminal --prefix --replace --npy -q --quiet -j --jobs" ;;
     verify) echo "-h --help -t --type -n --points -i --instance -s --seed --prefix -j --jobs" ;;
     builds) echo "-h --help --json" ;;
     help) echo "-h --help" ;;
@@ -42,7 +42,9 @@ _zolt() {
       if [[ $sub == generate ]]; then
         compopt -o filenames 2>/dev/null
         local IFS=$'\n'
+        # A folder, or - for standard output.
         COMPREPLY=($(compgen -d -- "$cur"))
+        [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
       fi
       return 0
       ;;

@@ -415,3 +415,56 @@ TEST_F(ZoltVerify, OverridesAndSeveralFiles) {
 }
 
 }  // namespace
+
+// -o -: the bytes of the files, one instance after another, and no file.
+TEST(ZoltGenerateToStandardOutput, WritesTheFilesBytesInOrder) {
+  TempDir dir;
+  const Outcome text =
+      zolt_in(dir.path(), {"generate", "-t", "II", "-n", "40", "-s", "5", "-i", "1,3", "-o", "-"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_EQ(first_difference(text.out, zolt::test::plain_instance_text({WeightType::II, 40, 5u, 1}) +
+                                           zolt::test::plain_instance_text({WeightType::II, 40, 5u, 3})),
+            "");
+  const Outcome npy =
+      zolt_in(dir.path(), {"generate", "-t", "II", "-n", "40", "-s", "5", "-i", "2", "--npy", "-o", "-"});
+  ASSERT_EQ(npy.exit_code, 0) << npy.err;
+  EXPECT_TRUE(files_in(dir.path()).empty());
+  ASSERT_EQ(
+      zolt_in(dir.path(), {"generate", "-t", "II", "-n", "40", "-s", "5", "-i", "2", "--npy"}).exit_code, 0);
+  EXPECT_EQ(npy.out, read_file(dir / "QORII2_40.npy"));
+}
+
+// A reader that stops early ends the run as SIGPIPE ends cat: no message,
+// status 141 in the shell.
+TEST(ZoltGenerateToStandardOutput, AReaderThatStopsEndsTheRunQuietly) {
+  TempDir dir;
+  const std::string command = kZolt.string() + " generate -t I -n 3000 -o - | head -c 100 > /dev/null; " +
+                              "echo \"${PIPESTATUS[0]}\"";
+  const Outcome o = zolt::test::run("/bin/bash", {"-c", command}, dir.path());
+  EXPECT_EQ(o.out, "141\n");
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
+TEST(ZoltGenerateToStandardOutput, ATerminalOnlyWhenAsked) {
+  TempDir dir;
+  const std::vector<std::string> args{"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "1", "-o", "-"};
+  zolt::test::TerminalRun refused(kZolt, args, dir.path());
+  const Outcome no = refused.wait();
+  EXPECT_EQ(no.exit_code, 1);
+  EXPECT_EQ(no.out,
+            "zolt: standard output is a terminal; not writing an instance to it (--to-terminal does)\r\n");
+  std::vector<std::string> asked = args;
+  asked.push_back("--to-terminal");
+  zolt::test::TerminalRun allowed(kZolt, asked, dir.path());
+  const Outcome yes = allowed.wait();
+  EXPECT_EQ(yes.exit_code, 0);
+  // The terminal shows each LF as CR LF.
+  std::string shown;
+  for (const char c : zolt::test::plain_instance_text({WeightType::I, 3, 1u, 1})) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  EXPECT_EQ(yes.out, shown);
+  EXPECT_TRUE(files_in(dir.path()).empty());
+}

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "npy.h"
+#include "output.h"
 #include "progress.h"
 #include "zolt/append_file.h"
 #include "zolt/error.h"
@@ -68,21 +70,32 @@ WaitNotice wait_notice(Progress& progress) {
   };
 }
 
+// A missing output folder is made, parents too, as mkdir -p does.
+void make_folder(const std::string& folder) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) {
+    throw_system_error(made ? "cannot make the output folder" : "cannot use the output folder", folder,
+                       made ? made.value() : errno);
+  }
+  if (!S_ISDIR(st.st_mode)) throw_system_error("cannot use the output folder", folder, ENOTDIR);
+}
+
 }  // namespace
 
 void generate(const GenerateOptions& o) {
   static_assert(std::endian::native == std::endian::little, ".npy data is written as the host's doubles");
-  // A missing output folder is made, parents too, as mkdir -p does.
-  std::error_code made;
-  std::filesystem::create_directories(o.folder, made);
-  struct stat st {};
-  if (::stat(o.folder.c_str(), &st) != 0) {
-    throw_system_error(made ? "cannot make the output folder" : "cannot use the output folder", o.folder,
-                       made ? made.value() : errno);
+  // Standard output is checked before any work: a terminal is refused.
+  std::optional<StandardOutput> out;
+  if (o.to_stdout) {
+    out.emplace(o.to_terminal);
+  } else {
+    make_folder(o.folder);
   }
-  if (!S_ISDIR(st.st_mode)) throw_system_error("cannot use the output folder", o.folder, ENOTDIR);
 
-  Progress progress(!o.quiet);
+  // Instance text on the terminal leaves no line for the progress.
+  Progress progress(!o.quiet && !(o.to_stdout && ::isatty(STDOUT_FILENO) == 1));
   const WaitNotice notice = wait_notice(progress);
   std::size_t done = 0;
   for (const int tt : o.instances) {
@@ -101,7 +114,9 @@ void generate(const GenerateOptions& o) {
     };
     // A .npy file is always written whole: appending would not make a
     // matrix. Like text, it replaces a file only when asked to.
-    if (o.npy || o.replace) {
+    if (out) {
+      write_whole(*out, fill);
+    } else if (o.npy || o.replace) {
       NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
       write_whole(file, fill);
     } else {

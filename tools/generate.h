@@ -17,6 +17,10 @@ struct GenerateOptions {
   std::uint32_t seed = 0;
   std::vector<int> instances;
   std::string folder = ".";
+  // The instances one after another on standard output instead of files;
+  // a terminal there is refused unless `to_terminal`.
+  bool to_stdout = false;
+  bool to_terminal = false;
   std::string prefix;
   bool replace = false;  // write beside the file, then rename over it
   bool npy = false;

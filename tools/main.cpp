@@ -105,8 +105,13 @@ struct Cli {
                      "Instance numbers from 1 upward, such as 7, 1-10 or 1,3,5-7 (11 and up continue the "
                      "run)")
         ->capture_default_str();
-    generate->add_option("-o,--output", gen.folder, "Output folder, made when missing")
+    generate
+        ->add_option("-o,--output", gen.folder,
+                     "Output folder, made when missing; - writes the instances to standard output, one "
+                     "after another")
         ->capture_default_str();
+    generate->add_flag("--to-terminal", gen.to_terminal,
+                       "With -o -, write even when standard output is a terminal");
     prefix_option = generate->add_option("--prefix", gen.prefix, "File-name prefix (default: QORI or QORII)");
     generate->add_flag("--replace", gen.replace,
                        "Replace files instead of appending to them; each takes the old one's place only when "
@@ -169,6 +174,10 @@ int run_generate(Cli& cli) {
                             " points");
   }
   if (g.folder.empty()) return fail(kUsage, "--output: the folder name is empty; '.' is the current folder");
+  // "./-" names a folder called "-".
+  g.to_stdout = g.folder == "-";
+  if (g.to_stdout && g.replace)
+    return fail(kUsage, "--replace: standard output (-o -) is not a file to replace");
   if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
   // The prefix names files in the output folder, never a path elsewhere.
   if (g.prefix == "." || g.prefix == "..") {
@@ -286,6 +295,8 @@ int main(int argc, char** argv) {
     const int status = run(cli, argc, argv);
     zolt::tool::close_output();
     return status;
+  } catch (const zolt::tool::OutputClosed&) {
+    zolt::tool::end_as_closed_pipe();
   } catch (...) {
     return zolt::report_failure("zolt");
   }

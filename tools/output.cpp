@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "output.h"
 
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "zolt/error.h"
 
 namespace zolt::tool {
 
@@ -17,6 +21,7 @@ namespace {
 bool printed = false;
 
 [[noreturn]] void fail(int err) {
+  if (err == EPIPE) throw OutputClosed();
   throw Error(std::string("cannot write to standard output: ") + std::strerror(err));
 }
 
@@ -35,6 +40,44 @@ void close_output() {
   const bool failed = std::ferror(stdout) != 0;
   if (std::fclose(stdout) != 0 && (printed || errno != EBADF)) fail(errno != 0 ? errno : EIO);
   if (failed) fail(EIO);
+}
+
+void end_as_closed_pipe() {
+  // SIGPIPE is blocked in every thread for the signal guard, so the write
+  // saw EPIPE instead; the signal itself now ends the process.
+  ::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+  ::raise(SIGPIPE);
+  std::_Exit(128 + SIGPIPE);
+}
+
+StandardOutput::StandardOutput(bool terminal_allowed) {
+  if (!terminal_allowed && ::isatty(STDOUT_FILENO) == 1) {
+    throw Error("standard output is a terminal; not writing an instance to it (--to-terminal does)");
+  }
+}
+
+void StandardOutput::write(const char* data, std::size_t size) {
+  printed = true;
+  while (size > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n >= 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A descriptor that someone else set non-blocking: wait until the
+      // reader has taken some, rather than spin.
+      pollfd p{STDOUT_FILENO, POLLOUT, 0};
+      if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    fail(errno);
+  }
 }
 
 }  // namespace zolt::tool
