@@ -256,30 +256,34 @@ class StretchComparison {
   }
 
   // The next block of lines, when the file holds it; the pair and the
-  // generator stay at its start otherwise.
+  // generator stay at its start otherwise. The state is copied into locals:
+  // the block is written through char pointers, which may alias members.
   bool block_matches(StretchResult& out) {
-    const detail::PairPosition block_at = at_;
-    const Rng block_rng = rng_;
+    LineMaker maker = maker_;
+    detail::PairPosition at = at_;
+    Rng rng = rng_;
+    const char* const p = p_;
+    const char* const limit = b_.limit();
     char* q = block_;
     std::size_t made = 0;
     detail::PairPosition last = out.last;
-    while (made < kBlockLines && p_ + (q - block_) < b_.limit()) {
-      const LineMaker::Pieces l = maker_.pieces(at_.i, at_.j, rng_);
+    while (made < kBlockLines && p + (q - block_) < limit) {
+      const LineMaker::Pieces l = maker.pieces(at.i, at.j, rng);
       for (const detail::Tail* t : l.part) q = detail::put_text(q, *t);
       ++made;
-      last = at_;
-      step();
+      last = at;
+      step(at, rng);
     }
     const auto size = static_cast<std::size_t>(q - block_);
-    if (static_cast<std::size_t>(b_.end() - p_) >= size && std::memcmp(p_, block_, size) == 0) {
-      p_ += size;
-      out.lines += made;
-      out.last = last;
-      return true;
-    }
-    at_ = block_at;
-    rng_ = block_rng;
-    return false;
+    if (static_cast<std::size_t>(b_.end() - p) < size || std::memcmp(p, block_, size) != 0) return false;
+    p_ = p + size;
+    maker_.row = maker.row;
+    maker_.head = maker.head;
+    at_ = at;
+    rng_ = rng;
+    out.lines += made;
+    out.last = last;
+    return true;
   }
 
   // Line by line up to the one that departs.
@@ -295,7 +299,7 @@ class StretchComparison {
       p_ += l.size;
       ++out.lines;
       out.last = at_;
-      step();
+      step(at_, rng_);
     }
   }
 
@@ -305,9 +309,9 @@ class StretchComparison {
     return false;
   }
 
-  void step() {
-    at_ = detail::next_position(id_.N, at_);
-    if (at_.i == 0 && at_.j == 1) rng_ = start_;
+  void step(detail::PairPosition& at, Rng& rng) const {
+    at = detail::next_position(id_.N, at);
+    if (at.i == 0 && at.j == 1) rng = start_;
   }
 
   static_assert(kMaxLineLength / 2 + 4 >= detail::kMaxLine);
