@@ -10,6 +10,7 @@
 #include "draw/pair_index.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
+#include "zolt/error.h"
 #include "zolt/instance_pairs.h"
 
 namespace {
@@ -84,6 +85,49 @@ TEST(InstanceText, SinkStopsTheStream) {
         std::runtime_error);
     EXPECT_EQ(calls, 2);
   }
+}
+
+// The parts of an instance, each streamed on its own, join into the whole
+// text byte for byte: one part, a few, more parts than chunks of text, and
+// more parts than lines.
+TEST(InstanceText, PartsJoinIntoTheWholeText) {
+  struct Case {
+    InstanceId id;
+    int parts;
+  };
+  const Case cases[] = {
+      {{WeightType::I, 1200, 7u, 3}, 1},
+      {{WeightType::II, 1200, 7u, 3}, 3},
+      {{WeightType::I, kTwoChunks, 3000u, 1}, 7},
+      {{WeightType::II, 180, 1000u, 4}, 5},
+      {{WeightType::I, 5, 1u, 1}, 13},
+  };
+  for (const Case& c : cases) {
+    const std::string whole = zolt::test::streamed_text(c.id);
+    std::string joined;
+    for (int k = 1; k <= c.parts; ++k) {
+      const zolt::PairSpan span = zolt::instance_part(c.id.N, k, c.parts);
+      std::uint64_t next_pair = span.first;
+      zolt::stream_instance_text(
+          c.id, span, 2, [&](const char* data, std::size_t size, std::uint64_t first, std::uint64_t pairs) {
+            EXPECT_EQ(first, next_pair);
+            next_pair += pairs;
+            joined.append(data, size);
+            return true;
+          });
+      EXPECT_EQ(next_pair, span.first + span.count);
+    }
+    EXPECT_EQ(zolt::test::first_difference(joined, whole), "") << "N " << c.id.N << " in " << c.parts;
+  }
+}
+
+TEST(InstanceText, PairsOutsideTheInstanceAreRefused) {
+  const InstanceId id{WeightType::I, 10, 1u, 1};  // 45 pairs
+  const auto sink = [](const char*, std::size_t, std::uint64_t, std::uint64_t) { return true; };
+  EXPECT_TRUE(zolt::stream_instance_text(id, zolt::PairSpan{45, 0}, 1, sink));
+  EXPECT_THROW(zolt::stream_instance_text(id, zolt::PairSpan{40, 6}, 1, sink), zolt::Error);
+  EXPECT_THROW(zolt::stream_instance_text(id, zolt::PairSpan{46, 0}, 1, sink), zolt::Error);
+  EXPECT_THROW(zolt::stream_instance_text(id, zolt::PairSpan{1, UINT64_MAX}, 1, sink), zolt::Error);
 }
 
 }  // namespace

@@ -468,3 +468,59 @@ TEST(ZoltGenerateToStandardOutput, ATerminalOnlyWhenAsked) {
   EXPECT_EQ(yes.out, shown);
   EXPECT_TRUE(files_in(dir.path()).empty());
 }
+
+// Each job of a batch makes its own part; cat of parts 1 ... M is the file,
+// which zolt verify finds whole. Parts are whole files: a second run refuses
+// to append to one.
+TEST(ZoltGeneratePart, PartsJoinIntoTheFile) {
+  TempDir dir;
+  const std::vector<std::string> one{"generate", "-t", "I", "-n", "300", "-s", "3", "-i", "2", "-q"};
+  for (int k = 1; k <= 12; ++k) {
+    std::vector<std::string> args = one;
+    args.insert(args.end(), {"--part", std::to_string(k) + "/12"});
+    const Outcome o = zolt_in(dir.path(), args);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+  }
+  std::string joined;
+  for (const std::string& name : files_in(dir.path())) joined += read_file(dir / name);
+  EXPECT_EQ(files_in(dir.path()).front(), "QORI2_300.txt.part-01-of-12");
+  EXPECT_EQ(first_difference(joined, zolt::test::plain_instance_text({WeightType::I, 300, 3u, 2})), "");
+  write_file(dir / "QORI2_300.txt", joined);
+  EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "3", "QORI2_300.txt"}),
+            std::vector<std::string>{"QORI2_300.txt: ok (1 copy)"});
+
+  std::vector<std::string> again = one;
+  again.insert(again.end(), {"--part", "5/12"});
+  const Outcome refused = zolt_in(dir.path(), again);
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "zolt: ./QORI2_300.txt.part-05-of-12 already exists; not replacing it\n");
+  // To standard output, the same bytes.
+  again.insert(again.end(), {"-o", "-"});
+  const Outcome out = zolt_in(dir.path(), again);
+  EXPECT_EQ(out.exit_code, 0) << out.err;
+  EXPECT_EQ(out.out, read_file(dir / "QORI2_300.txt.part-05-of-12"));
+}
+
+TEST(ZoltGeneratePart, WrongCalls) {
+  const std::vector<std::string> one{"generate", "-t", "I", "-n", "30", "-s", "3"};
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--part", "0/3", "-i", "1"}, "--part: '0/3' is not K/M with 1 <= K <= M, such as 3/64"},
+      {{"--part", "4/3", "-i", "1"}, "--part: '4/3' is not K/M with 1 <= K <= M, such as 3/64"},
+      {{"--part", "3", "-i", "1"}, "--part: '3' is not K/M with 1 <= K <= M, such as 3/64"},
+      {{"--part", "1/0x10", "-i", "1"}, "--part: '1/0x10' is not K/M with 1 <= K <= M, such as 3/64"},
+      {{"--part", "1/2", "-i", "1", "--npy"}, "--part: a .npy file has no parts; parts are of the text"},
+      {{"--part", "1/2", "-i", "1-2", "-o", "-"},
+       "--part: with -o -, choose one instance (-i), so that the parts join into its file"},
+      {{"-o", "-", "--replace"}, "--replace: standard output (-o -) is not a file to replace"},
+  };
+  for (const auto& [options, message] : cases) {
+    TempDir dir;
+    std::vector<std::string> args = one;
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome o = zolt_in(dir.path(), args);
+    EXPECT_EQ(o.exit_code, 2) << message;
+    EXPECT_EQ(o.err, "zolt: " + message + "\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(files_in(dir.path()).empty()) << message;
+  }
+}

@@ -13,11 +13,13 @@
 
 #include "npy.h"
 #include "output.h"
+#include "part_option.h"
 #include "progress.h"
 #include "zolt/append_file.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_pairs.h"
+#include "zolt/instance_part.h"
 #include "zolt/instance_rows.h"
 #include "zolt/instance_text.h"
 #include "zolt/new_file.h"
@@ -27,12 +29,13 @@ namespace zolt::tool {
 namespace {
 
 template <class File>
-void write_text(File& file, const InstanceId& id, unsigned jobs, Progress& progress) {
-  stream_instance_text(id, jobs, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t pairs) {
-    file.write(data, size);
-    progress.advance(pairs, size);
-    return true;
-  });
+void write_text(File& file, const InstanceId& id, PairSpan span, unsigned jobs, Progress& progress) {
+  stream_instance_text(id, span, jobs,
+                       [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t pairs) {
+                         file.write(data, size);
+                         progress.advance(pairs, size);
+                         return true;
+                       });
 }
 
 template <class File>
@@ -101,22 +104,25 @@ void generate(const GenerateOptions& o) {
   for (const int tt : o.instances) {
     ++done;
     const InstanceId id{o.type, o.N, o.seed, tt};
-    const std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
+    std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
+    if (o.part) name = part_file_name(name, *o.part);
     const std::string target = o.folder + "/" + name;
     const std::string label =
         name + " (" + std::to_string(done) + "/" + std::to_string(o.instances.size()) + ")";
-    const std::uint64_t units = o.npy ? static_cast<std::uint64_t>(o.N) : pair_count(o.N);
+    const PairSpan span = o.part ? instance_part(o.N, o.part->k, o.part->m) : PairSpan{0, pair_count(o.N)};
+    const std::uint64_t units = o.npy ? static_cast<std::uint64_t>(o.N) : span.count;
     auto fill = [&](auto& file) {
       // Started once the file is open and locked: a wait is told on a line
       // of its own.
       progress.start(label, units);
-      o.npy ? write_npy(file, id, o.jobs, progress) : write_text(file, id, o.jobs, progress);
+      o.npy ? write_npy(file, id, o.jobs, progress) : write_text(file, id, span, o.jobs, progress);
     };
     // A .npy file is always written whole: appending would not make a
-    // matrix. Like text, it replaces a file only when asked to.
+    // matrix, nor would a second copy of a part make the parts join. Like
+    // text, they replace a file only when asked to.
     if (out) {
       write_whole(*out, fill);
-    } else if (o.npy || o.replace) {
+    } else if (o.npy || o.part || o.replace) {
       NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
       write_whole(file, fill);
     } else {

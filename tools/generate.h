@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "part_option.h"
 #include "zolt/weight.h"
 
 namespace zolt::tool {
@@ -24,6 +26,8 @@ struct GenerateOptions {
   std::string prefix;
   bool replace = false;  // write beside the file, then rename over it
   bool npy = false;
+  // Only part K of M of each instance's text, in a file of its own.
+  std::optional<Part> part;
   bool quiet = false;
   unsigned jobs = 0;  // 0: one per core, at most 8
 };

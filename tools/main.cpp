@@ -54,6 +54,7 @@ struct Cli {
   zolt::tool::GenerateOptions gen;
   std::uint32_t seed = 0;
   std::string instances = "1-10";
+  std::string part;
   std::string type;
   CLI::App* generate = nullptr;
   CLI::Option* seed_option = nullptr;
@@ -119,6 +120,10 @@ struct Cli {
     generate->add_flag("--npy", gen.npy,
                        "Write NumPy .npy files (float64 N x N matrix) instead of text; an existing one is "
                        "replaced only with --replace");
+    generate->add_option("--part", part,
+                         "Only part K of M of each instance's text, such as 3/64, in a file of its own "
+                         "(QORI1_5000.txt.part-03-of-64): whole lines, made without drawing the other "
+                         "parts; cat of parts 1 to M is the whole file");
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
     generate->add_option("-j,--jobs", gen.jobs, "Threads (default: 2, as many as keep one write busy)")
         ->transform(decimal(1, 1024));
@@ -164,6 +169,13 @@ int run_generate(Cli& cli) {
                             "' is not a list of instance numbers from 1 upward, such as 7, 1-10 or 1,3,5-7");
   }
   g.instances = *set;
+  if (!cli.part.empty()) {
+    g.part = zolt::tool::parse_part(cli.part);
+    if (!g.part) {
+      return fail(kUsage, "--part: '" + cli.part + "' is not K/M with 1 <= K <= M, such as 3/64");
+    }
+    if (g.npy) return fail(kUsage, "--part: a .npy file has no parts; parts are of the text");
+  }
   if (cli.seed_option->count() > 0) {
     g.seed = cli.seed;
   } else if (const auto build = zolt::find_build(g.type, g.N)) {
@@ -176,8 +188,12 @@ int run_generate(Cli& cli) {
   if (g.folder.empty()) return fail(kUsage, "--output: the folder name is empty; '.' is the current folder");
   // "./-" names a folder called "-".
   g.to_stdout = g.folder == "-";
-  if (g.to_stdout && g.replace)
+  if (g.to_stdout && g.replace) {
     return fail(kUsage, "--replace: standard output (-o -) is not a file to replace");
+  }
+  if (g.to_stdout && g.part && g.instances.size() > 1) {
+    return fail(kUsage, "--part: with -o -, choose one instance (-i), so that the parts join into its file");
+  }
   if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
   // The prefix names files in the output folder, never a path elsewhere.
   if (g.prefix == "." || g.prefix == "..") {
