@@ -130,3 +130,42 @@ def test_blocks_run_against_the_build(tmp_path, monkeypatch, text, fault):
         assert faults == []
     else:
         assert len(faults) == 1 and fault in faults[0], faults
+
+
+CITATION = """cff-version: 1.2.0
+message: "Cite it."
+title: "T"
+version: 1.2.3
+date-released: 2026-12-20
+authors:
+  - name: "Maintainers"
+preferred-citation:
+  type: software
+  title: "T"
+  version: 1.2.3
+  date-released: 2026-12-20
+  authors:
+    - name: "Maintainers"
+"""
+
+
+@pytest.mark.parametrize("change, fault", [
+    (None, None),
+    (("title: \"T\"\nversion", "version"), "no 'title'"),
+    (("type: software", "type: article"), "of type 'article', not software"),
+    (("  version: 1.2.3", "  version: 1.2.4"), "preferred-citation gives version '1.2.4'"),
+    (("date-released: 2026-12-20\nauthors", "date-released: 20.12.2026\nauthors"), "no date-released"),
+    (("  - name: \"Maintainers\"\npreferred", "  - {}\npreferred"), "an author without a name"),
+    (("cff-version: 1.2.0", "cff-version: 1.1.0"), "not '1.2.0'"),
+])
+def test_citation(tmp_path, monkeypatch, change, fault):
+    checker = load_checker()
+    monkeypatch.setattr(checker, "ROOT", tmp_path)
+    text = CITATION if change is None else CITATION.replace(*change, 1)
+    assert text != CITATION or change is None
+    (tmp_path / "CITATION.cff").write_text(text)
+    faults = checker.check_citation(tmp_path / "CITATION.cff", "1.2.3")
+    if fault is None:
+        assert faults == []
+    else:
+        assert len(faults) == 1 and fault in faults[0], faults
