@@ -1,16 +1,25 @@
 # SPDX-License-Identifier: MIT
 # cmake --install: the headers (with the generated export and version
 # headers), the library, the programs, a CMake package for find_package(zolt)
-# and a pkg-config file.
+# and a pkg-config file. Each file belongs to one component, which the Debian
+# packages take (cmake/Package.cmake): Programs (the programs, with their
+# manual pages and completion), Runtime (the shared library) and Development
+# (the rest).
 include(CMakePackageConfigHelpers)
 set(ZOLT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zolt)
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/zolt DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/zolt DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(FILES ${PROJECT_BINARY_DIR}/include/zolt/export.h ${PROJECT_BINARY_DIR}/include/zolt/version.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zolt)
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zolt COMPONENT Development)
 install(TARGETS zolt_core EXPORT zoltTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development)
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development)
+if(BUILD_SHARED_LIBS)
+  # Beside the shared library, its static form from the same objects, for
+  # `-static` and `pkg-config --static`; find_package(zolt) gives the shared.
+  install(FILES $<TARGET_FILE:zolt_internal> DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME libzolt.a
+          COMPONENT Development)
+endif()
 
 if(NOT ZOLT_LIBRARY_ONLY)
   # Installed programs find a shared library beside them, wherever the prefix
@@ -20,15 +29,15 @@ if(NOT ZOLT_LIBRARY_ONLY)
     file(RELATIVE_PATH libdir_from_bindir ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
     set_target_properties(zolt ${ZOLT_PROGRAMS} PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_from_bindir}")
   endif()
-  install(TARGETS zolt ${ZOLT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS zolt ${ZOLT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Programs)
 endif()
 
-install(EXPORT zoltTargets NAMESPACE zolt:: DESTINATION ${ZOLT_CMAKE_DIR})
+install(EXPORT zoltTargets NAMESPACE zolt:: DESTINATION ${ZOLT_CMAKE_DIR} COMPONENT Development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zoltConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/zoltConfig.cmake INSTALL_DESTINATION ${ZOLT_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zoltConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/zoltConfig.cmake ${PROJECT_BINARY_DIR}/zoltConfigVersion.cmake
-        DESTINATION ${ZOLT_CMAKE_DIR})
+        DESTINATION ${ZOLT_CMAKE_DIR} COMPONENT Development)
 
 # pkg-config: paths relative to the file itself, so that a moved prefix
 # still works, as the CMake package does.
@@ -39,4 +48,4 @@ file(RELATIVE_PATH ZOLT_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_L
 file(RELATIVE_PATH ZOLT_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
 set(ZOLT_PC_PREFIX ${prefix_from_pc})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zolt.pc.in ${PROJECT_BINARY_DIR}/zolt.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/zolt.pc DESTINATION ${ZOLT_PC_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/zolt.pc DESTINATION ${ZOLT_PC_DIR} COMPONENT Development)
