@@ -5,7 +5,7 @@
 
 _zolt_options() {
   case $1 in
-    generate) echo "-h --help -t --type -n --points -s --seed -i --instances -o --output --to-terminal --prefix --replace --npy --part -q --quiet -j --jobs" ;;
+    generate) echo "-h --help -t --type -n --points -s --seed -i --instances -o --output --to-terminal --prefix --replace --npy --zstd --gzip --level --part -q --quiet -j --jobs" ;;
     verify) echo "-h --help -t --type -n --points -i --instance -s --seed --prefix -j --jobs" ;;
     builds) echo "-h --help --json" ;;
     help) echo "-h --help" ;;
@@ -48,7 +48,7 @@ _zolt() {
       fi
       return 0
       ;;
-    -n | --points | -s | --seed | -i | --instances | --instance | -j | --jobs | --prefix | --part)
+    -n | --points | -s | --seed | -i | --instances | --instance | -j | --jobs | --prefix | --part | --level)
       # A number or a prefix: nothing to offer.
       [[ -n $sub ]] && return 0
       ;;

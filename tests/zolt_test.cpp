@@ -524,3 +524,57 @@ TEST(ZoltGeneratePart, WrongCalls) {
     EXPECT_TRUE(files_in(dir.path()).empty()) << message;
   }
 }
+
+// Compressed files that the usual tools read back as the text file, and
+// zolt verify too; to standard output as well.
+TEST(ZoltGenerateCompressed, ToolsReadTheTextBack) {
+  TempDir dir;
+  const std::vector<std::string> one{"generate", "-t", "II", "-n", "700", "-s", "8", "-i", "3", "-q"};
+  ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
+  const std::string text = read_file(dir / "QORII3_700.txt");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--zstd"}, "zstd -dc QORII3_700.txt.zst"},
+      {{"--zstd", "--level", "1", "-j", "3"}, "zstd -dc QORII3_700.txt.zst"},
+      {{"--gzip"}, "gzip -dc QORII3_700.txt.gz"},
+      {{"--gzip", "--level", "1", "-j", "1"}, "gzip -dc QORII3_700.txt.gz"},
+  };
+  for (const auto& [options, decompress] : cases) {
+    std::vector<std::string> args = one;
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--replace");
+    const Outcome o = zolt_in(dir.path(), args);
+    ASSERT_EQ(o.exit_code, 0) << decompress << ": " << o.err;
+    const Outcome back = zolt::test::run("/bin/sh", {"-c", decompress}, dir.path());
+    EXPECT_EQ(back.exit_code, 0) << back.err;
+    EXPECT_EQ(first_difference(back.out, text), "") << decompress;
+    const std::string file = decompress.substr(decompress.rfind(' ') + 1);
+    EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "8", file}),
+              std::vector<std::string>{file + ": ok (1 copy)"});
+  }
+  std::vector<std::string> piped = one;
+  piped.insert(piped.end(), {"--gzip", "-o", "-"});
+  const std::string z = kZolt.string();
+  std::string command;
+  for (const std::string& a : piped) command += " " + a;
+  const Outcome o = zolt::test::run("/bin/sh", {"-c", z + command + " | gzip -dc"}, dir.path());
+  EXPECT_EQ(first_difference(o.out, text), "");
+}
+
+TEST(ZoltGenerateCompressed, WrongCalls) {
+  const std::vector<std::string> one{"generate", "-t", "I", "-n", "30", "-s", "3", "-i", "1"};
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--level", "3"}, "--level: only --zstd and --gzip have levels"},
+      {{"--gzip", "--level", "10"}, "--level: 10 is above 9, the highest of gzip"},
+      {{"--zstd", "--npy"}, "--zstd: .npy files are written plain"},
+      {{"--zstd", "--gzip"}, "--zstd excludes --gzip (see 'zolt --help')"},
+  };
+  for (const auto& [options, message] : cases) {
+    TempDir dir;
+    std::vector<std::string> args = one;
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome o = zolt_in(dir.path(), args);
+    EXPECT_EQ(o.exit_code, 2) << message;
+    EXPECT_EQ(o.err, "zolt: " + message + "\n");
+    EXPECT_TRUE(files_in(dir.path()).empty()) << message;
+  }
+}

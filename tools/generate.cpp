@@ -16,6 +16,7 @@
 #include "part_option.h"
 #include "progress.h"
 #include "zolt/append_file.h"
+#include "zolt/compressed_text.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_pairs.h"
@@ -29,13 +30,18 @@ namespace zolt::tool {
 namespace {
 
 template <class File>
-void write_text(File& file, const InstanceId& id, PairSpan span, unsigned jobs, Progress& progress) {
-  stream_instance_text(id, span, jobs,
-                       [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t pairs) {
-                         file.write(data, size);
-                         progress.advance(pairs, size);
-                         return true;
-                       });
+void write_text(File& file, const GenerateOptions& o, const InstanceId& id, PairSpan span,
+                Progress& progress) {
+  const TextSink sink = [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t pairs) {
+    file.write(data, size);
+    progress.advance(pairs, size);
+    return true;
+  };
+  if (o.compression) {
+    stream_compressed_text(id, span, {*o.compression, o.level, o.jobs}, sink);
+  } else {
+    stream_instance_text(id, span, o.jobs, sink);
+  }
 }
 
 template <class File>
@@ -105,6 +111,7 @@ void generate(const GenerateOptions& o) {
     ++done;
     const InstanceId id{o.type, o.N, o.seed, tt};
     std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
+    if (o.compression) name += *o.compression == TextCompression::zstd ? ".zst" : ".gz";
     if (o.part) name = part_file_name(name, *o.part);
     const std::string target = o.folder + "/" + name;
     const std::string label =
@@ -115,7 +122,7 @@ void generate(const GenerateOptions& o) {
       // Started once the file is open and locked: a wait is told on a line
       // of its own.
       progress.start(label, units);
-      o.npy ? write_npy(file, id, o.jobs, progress) : write_text(file, id, span, o.jobs, progress);
+      o.npy ? write_npy(file, id, o.jobs, progress) : write_text(file, o, id, span, progress);
     };
     // A .npy file is always written whole: appending would not make a
     // matrix, nor would a second copy of a part make the parts join. Like

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "part_option.h"
+#include "zolt/compressed_text.h"
 #include "zolt/weight.h"
 
 namespace zolt::tool {
@@ -28,8 +29,12 @@ struct GenerateOptions {
   bool npy = false;
   // Only part K of M of each instance's text, in a file of its own.
   std::optional<Part> part;
+  // Text compressed into QORI1_5000.txt.zst or .gz instead, at `level`
+  // (0: the default of the kind).
+  std::optional<TextCompression> compression;
+  int level = 0;
   bool quiet = false;
-  unsigned jobs = 0;  // 0: one per core, at most 8
+  unsigned jobs = 0;  // 0: the default of the work (text: 2; compression: one per CPU)
 };
 
 // Throws zolt::Error when a file cannot be written; the file is then left as

@@ -13,6 +13,7 @@
 #include "instance_set.h"
 #include "output.h"
 #include "verify.h"
+#include "zolt/compressed_text.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/fixed_builds.h"
@@ -55,6 +56,9 @@ struct Cli {
   std::uint32_t seed = 0;
   std::string instances = "1-10";
   std::string part;
+  bool zstd = false;
+  bool gzip = false;
+  CLI::Option* level_option = nullptr;
   std::string type;
   CLI::App* generate = nullptr;
   CLI::Option* seed_option = nullptr;
@@ -120,6 +124,20 @@ struct Cli {
     generate->add_flag("--npy", gen.npy,
                        "Write NumPy .npy files (float64 N x N matrix) instead of text; an existing one is "
                        "replaced only with --replace");
+    auto* zstd_flag = generate->add_flag(
+        "--zstd", zstd,
+        "Write zstd files (QORI1_5000.txt.zst), compressed on every CPU; appending adds a frame");
+    generate
+        ->add_flag(
+            "--gzip", gzip,
+            "Write gzip files (QORI1_5000.txt.gz), compressed on every CPU as members that zcat joins; "
+            "appending adds members")
+        ->excludes(zstd_flag);
+    level_option = generate
+                       ->add_option("--level", gen.level,
+                                    "Compression level: 1 to 19 for --zstd (default 3), 1 to 9 for --gzip "
+                                    "(default 6)")
+                       ->transform(decimal(1, 19));
     generate->add_option("--part", part,
                          "Only part K of M of each instance's text, such as 3/64, in a file of its own "
                          "(QORI1_5000.txt.part-03-of-64): whole lines, made without drawing the other "
@@ -175,6 +193,18 @@ int run_generate(Cli& cli) {
       return fail(kUsage, "--part: '" + cli.part + "' is not K/M with 1 <= K <= M, such as 3/64");
     }
     if (g.npy) return fail(kUsage, "--part: a .npy file has no parts; parts are of the text");
+  }
+  if (cli.zstd || cli.gzip) {
+    if (g.npy)
+      return fail(kUsage, std::string(cli.zstd ? "--zstd" : "--gzip") + ": .npy files are written plain");
+    g.compression = cli.zstd ? zolt::TextCompression::zstd : zolt::TextCompression::gzip;
+    if (g.level > zolt::max_compression_level(*g.compression)) {
+      return fail(kUsage, "--level: " + std::to_string(g.level) + " is above " +
+                              std::to_string(zolt::max_compression_level(*g.compression)) +
+                              ", the highest of " + (cli.zstd ? "zstd" : "gzip"));
+    }
+  } else if (cli.level_option->count() > 0) {
+    return fail(kUsage, "--level: only --zstd and --gzip have levels");
   }
   if (cli.seed_option->count() > 0) {
     g.seed = cli.seed;

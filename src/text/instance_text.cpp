@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/instance_text.h"
 
-#include <string>
 #include <vector>
 
 #include "common/parallel.h"
 #include "common/preconditions.h"
 #include "text/text_chunks.h"
-#include "zolt/error.h"
 #include "zolt/instance_pairs.h"
 
 namespace zolt {
@@ -18,15 +16,8 @@ bool stream_instance_text(const InstanceId& id, unsigned workers, const TextSink
 }
 
 bool stream_instance_text(const InstanceId& id, PairSpan pairs, unsigned workers, const TextSink& sink) {
-  detail::check_instance_id(id);
   detail::check_callback("stream_instance_text", sink, "the sink");
-  const std::uint64_t all = pair_count(id.N);
-  if (pairs.first > all || pairs.count > all - pairs.first) {
-    throw Error("stream_instance_text: pairs " + std::to_string(pairs.first) + " to " +
-                std::to_string(pairs.first + pairs.count) + " are not all within the " + std::to_string(all) +
-                " pairs of the instance");
-  }
-  const detail::TextChunks chunks(id, pairs);
+  const detail::TextChunks chunks("stream_instance_text", id, pairs);
   return detail::run_in_order(
       chunks.count(), workers,
       [&](std::size_t chunk, std::vector<char>& out) { return chunks.make(chunk, out); },

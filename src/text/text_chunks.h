@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "draw/pair_index.h"
@@ -16,8 +17,9 @@ namespace zolt::detail {
 
 class TextChunks {
  public:
-  // The lines of `span`, which must lie within the instance.
-  TextChunks(const InstanceId& id, PairSpan span);
+  // The lines of `span`. Throws zolt::Error, naming `function`, for an id
+  // that names no instance and for pairs that are not all within it.
+  TextChunks(std::string_view function, const InstanceId& id, PairSpan span);
 
   std::size_t count() const { return chunk_count(span_.count); }
 
@@ -26,6 +28,9 @@ class TextChunks {
     const PairRange r = chunk_pairs(span_.count, chunk);
     return {span_.first + r.first, r.count};
   }
+
+  // The pair after the last one.
+  std::uint64_t end_pair() const { return span_.first + span_.count; }
 
   // Makes chunk `chunk` at the front of `out`, grown as needed; returns its
   // bytes.

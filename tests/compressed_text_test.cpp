@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+#include "zolt/compressed_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "read/byte_source.h"
+#include "support/instances.h"
+#include "support/temp_dir.h"
+#include "zolt/error.h"
+#include "zolt/instance_pairs.h"
+#include "zolt/instance_text.h"
+
+namespace {
+
+using zolt::InstanceId;
+using zolt::PairSpan;
+using zolt::TextCompression;
+using zolt::WeightType;
+
+struct Compressed {
+  std::string bytes;
+  std::uint64_t pairs = 0;  // as the sink's calls added them up
+};
+
+Compressed compress(const InstanceId& id, PairSpan span, const zolt::CompressionOptions& options) {
+  Compressed c;
+  std::uint64_t next = span.first;
+  zolt::stream_compressed_text(
+      id, span, options, [&](const char* data, std::size_t size, std::uint64_t first, std::uint64_t pairs) {
+        EXPECT_EQ(first, next);
+        next += pairs;
+        c.pairs += pairs;
+        c.bytes.append(data, size);
+        return true;
+      });
+  return c;
+}
+
+// Decompressed by the reader's code, which has nothing of the writer's.
+std::string decompress(const std::string& bytes) {
+  auto source = zolt::detail::decompressed(zolt::detail::memory_source(bytes), "test");
+  std::string text;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = source->read(buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+std::string text_of(const InstanceId& id, PairSpan span) {
+  std::string text;
+  zolt::stream_instance_text(id, span, 1,
+                             [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+                               text.append(data, size);
+                               return true;
+                             });
+  return text;
+}
+
+// Whole instances and stretches of one, from none to several chunks of text,
+// at the lowest, default and highest levels, on one thread and on several:
+// the bytes decompress to the text, and the sink is told every pair once.
+TEST(CompressedText, DecompressesToTheText) {
+  const InstanceId big{WeightType::II, 500, 10000u, 2};  // 4 chunks of text
+  struct Case {
+    InstanceId id;
+    PairSpan span;
+  };
+  const Case cases[] = {
+      {{WeightType::I, 1, 5u, 1}, {0, 0}},
+      {{WeightType::I, 3, 4u, 2}, {0, 3}},
+      {big, {0, zolt::pair_count(500)}},
+      {big, zolt::instance_part(500, 2, 3)},
+  };
+  for (const TextCompression kind : {TextCompression::zstd, TextCompression::gzip}) {
+    for (const int level : {1, 0, zolt::max_compression_level(kind)}) {
+      for (const unsigned threads : {1u, 4u}) {
+        for (const Case& c : cases) {
+          // The slowest level on small texts only.
+          if (level == zolt::max_compression_level(kind) && c.span.count > 10) continue;
+          const Compressed got = compress(c.id, c.span, {kind, level, threads});
+          const std::string which = std::string(kind == TextCompression::zstd ? "zstd" : "gzip") + " level " +
+                                    std::to_string(level) + ", " + std::to_string(threads) + " threads, N " +
+                                    std::to_string(c.id.N) + ", pairs from " + std::to_string(c.span.first);
+          EXPECT_FALSE(got.bytes.empty()) << which << ": even no text is a frame or a member";
+          EXPECT_EQ(got.pairs, c.span.count) << which;
+          EXPECT_EQ(zolt::test::first_difference(decompress(got.bytes), text_of(c.id, c.span)), "") << which;
+        }
+      }
+    }
+  }
+}
+
+// The form of the data: a zstd frame whose header asks for a checksum, and
+// gzip members that each stand alone; two runs appended make one file of
+// both texts.
+TEST(CompressedText, AppendedOutputsJoin) {
+  const InstanceId id{WeightType::I, 400, 3u, 1};  // 3 chunks of text
+  const PairSpan all{0, zolt::pair_count(400)};
+  const std::string text = text_of(id, all);
+  const std::string zstd = compress(id, all, {TextCompression::zstd, 0, 2}).bytes;
+  ASSERT_GE(zstd.size(), 5u);
+  EXPECT_EQ(zstd.substr(0, 4), std::string("\x28\xb5\x2f\xfd", 4));
+  EXPECT_NE(static_cast<unsigned char>(zstd[4]) & 0x04, 0) << "the content checksum flag";
+  EXPECT_EQ(decompress(zstd + zstd), text + text);
+  const std::string gzip = compress(id, all, {TextCompression::gzip, 0, 2}).bytes;
+  std::size_t members = 0;
+  for (std::size_t at = 0; (at = gzip.find("\x1f\x8b\x08", at)) != std::string::npos; at += 3) ++members;
+  EXPECT_GE(members, 3u) << "one member per chunk of text";
+  EXPECT_EQ(decompress(gzip + gzip), text + text);
+}
+
+TEST(CompressedText, WrongArguments) {
+  const InstanceId id{WeightType::I, 10, 1u, 1};
+  const auto sink = [](const char*, std::size_t, std::uint64_t, std::uint64_t) { return true; };
+  const std::pair<zolt::CompressionOptions, std::string> cases[] = {
+      {{TextCompression::zstd, 20, 1},
+       "stream_compressed_text: level 20 is not in the range 1 to 19 of zstd"},
+      {{TextCompression::gzip, 10, 1}, "stream_compressed_text: level 10 is not in the range 1 to 9 of gzip"},
+      {{TextCompression::gzip, -1, 1}, "stream_compressed_text: level -1 is not in the range 1 to 9 of gzip"},
+      {{static_cast<TextCompression>(7), 0, 1},
+       "stream_compressed_text: compression 7 is neither zstd nor gzip"},
+  };
+  for (const auto& [options, message] : cases) {
+    try {
+      zolt::stream_compressed_text(id, {0, 45}, options, sink);
+      ADD_FAILURE() << message;
+    } catch (const zolt::Error& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+  EXPECT_THROW(zolt::stream_compressed_text(id, {40, 6}, {}, sink), zolt::Error);
+  EXPECT_THROW(zolt::stream_compressed_text(id, {0, 45}, {}, nullptr), zolt::Error);
+}
+
+}  // namespace
