@@ -88,13 +88,13 @@ def test_expected_outputs(block, wanted):
     assert load_checker().expected_outputs(block) == wanted
 
 
-def readme_faults(tmp_path, monkeypatch, text):
+def readme_faults(tmp_path, monkeypatch, text, name="README.md"):
     checker = load_checker()
     monkeypatch.setattr(checker, "ROOT", tmp_path)
-    readme = tmp_path / "README.md"
-    readme.write_text(text)
+    page = tmp_path / name
+    page.write_text(text)
     build = Path(os.environ.get("ZOLT_BUILD_DIR", tmp_path / "no-build"))
-    return checker.check_blocks(readme, build)
+    return checker.check_blocks(page, build, every_block=name == "README.md")
 
 
 @pytest.mark.parametrize("text, fault", [
@@ -105,6 +105,12 @@ def readme_faults(tmp_path, monkeypatch, text):
 def test_every_readme_block_is_checked_or_says_why_not(tmp_path, monkeypatch, text, fault):
     _, faults = readme_faults(tmp_path, monkeypatch, text)
     assert len(faults) == 1 and fault in faults[0], faults
+
+
+def test_other_pages_check_only_their_marked_blocks(tmp_path, monkeypatch):
+    text = "```sh\nunchecked\n```\n\n<!-- check: skip -->\n```sh\nls\n```\n"
+    results, faults = readme_faults(tmp_path, monkeypatch, text, name="page.md")
+    assert results == [] and len(faults) == 1 and "page.md:6: a skipped block says why" in faults[0], faults
 
 
 needs_build = pytest.mark.skipif("ZOLT_BUILD_DIR" not in os.environ, reason="ZOLT_BUILD_DIR names no build")
@@ -120,6 +126,8 @@ needs_build = pytest.mark.skipif("ZOLT_BUILD_DIR" not in os.environ, reason="ZOL
     ("<!-- check: compile and run -->\n```cpp\n#include <zolt/version.h>\n#include <cstdio>\n"
      "int main() { std::puts(ZOLT_VERSION_STRING); }\n```\n", None),
     ("<!-- check: compile and run -->\n```cpp\nint main() { return undeclared; }\n```\n", "failed with status 1"),
+    ("<!-- check: compile -->\n```cpp\n#include <zolt/rng.h>\n\nzolt::Rng rng;\nint unused = 1;\n```\n", None),
+    ("<!-- check: compile -->\n```cpp\n#include <zolt/rng.h>\n\nzolt::VerifyResult v;\n```\n", "failed with status 1"),
     ("<!-- check: instance-head I 3000 1 -->\n```\n1   2    3.08 \\r\\n\n```\n", None),
     ("<!-- check: instance-head I 3000 1 -->\n```\n1   2    3.08 \\n\n```\n", "the instance begins"),
     ("<!-- check: sing -->\n```sh\nls\n```\n", "no check this script knows"),
