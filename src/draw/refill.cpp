@@ -10,15 +10,12 @@
 #include "common/parallel.h"
 #include "common/preconditions.h"
 #include "draw/pair_index.h"
+#include "draw/triangle.h"
 #include "zolt/instance_pairs.h"
 
 namespace zolt {
 
 namespace {
-
-// Square tiles of this many doubles a side keep the copy into the lower
-// triangle inside the cache: it reads rows and writes columns.
-constexpr int kTile = 32;
 
 // The magnitudes by k in T, looked up instead of divided for every pair. A
 // float is rounded from the double, which is also the float nearest to the
@@ -37,15 +34,16 @@ const std::vector<T>& magnitudes(WeightType type) {
 }
 
 // Rows [begin, end): their pairs drawn from `rng`, which stands at the first
-// draw of row `begin`, then copied into the lower triangle tile by tile.
+// draw of row `begin`, then copied into the lower triangle a band of rows at
+// a time, while the band is still in the cache.
 template <class T>
 void refill_rows(WeightType type, int N, T* const* D, Rng rng, int begin, int end) {
   // The bits of T, whose top bit is the sign.
   using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
   static_assert(sizeof(Bits) == sizeof(T));
   const T* mag = magnitudes<T>(type).data();
-  for (int top = begin; top < end; top += kTile) {
-    const int bottom = std::min(top + kTile, end);
+  for (int top = begin; top < end; top += detail::kMirrorTile) {
+    const int bottom = std::min(top + detail::kMirrorTile, end);
     for (int i = top; i < bottom; ++i) {
       T* row = D[i];
       for (int j = i + 1; j < N; ++j) {
@@ -56,13 +54,7 @@ void refill_rows(WeightType type, int N, T* const* D, Rng rng, int begin, int en
         row[j] = std::bit_cast<T>(static_cast<Bits>(std::bit_cast<Bits>(mag[draws.k()]) ^ flip));
       }
     }
-    for (int left = top; left < N; left += kTile) {
-      const int right = std::min(left + kTile, N);
-      for (int i = top; i < bottom; ++i) {
-        const T* row = D[i];
-        for (int j = std::max(left, i + 1); j < right; ++j) D[j][i] = row[j];
-      }
-    }
+    detail::mirror_rows([D](int i) { return D[i]; }, N, top, bottom);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/parallel.h"
 #include "draw/pair_index.h"
+#include "draw/triangle.h"
 #include "read/byte_source.h"
 #include "read/instance_parser.h"
 #include "read/quoted_line.h"
@@ -112,34 +113,20 @@ void take_matrix(BasicInstanceMatrix<T>& into, int N, const std::string& name, s
   into.N = N;
 }
 
+// The lower triangle from the upper one, and a zero diagonal.
 template <class T>
-void mirror_rows(T* m, std::size_t N, std::size_t r0, std::size_t r1) {
-  constexpr std::size_t kTile = 32;
-  for (std::size_t jb = 0; jb < r1; jb += kTile) {
-    const std::size_t je = std::min(jb + kTile, r1);
-    for (std::size_t i = std::max(r0, jb + 1); i < r1; ++i) {
-      T* to = m + i * N;
-      const std::size_t stop = std::min(je, i);
-      for (std::size_t j = jb; j < stop; ++j) to[j] = m[j * N + i];
-    }
-  }
-  for (std::size_t i = r0; i < r1; ++i) m[i * N + i] = T(0);
-}
-
-template <class T>
-void mirror(T* m, int points, unsigned threads) {
-  const auto N = static_cast<std::size_t>(points);
-  constexpr std::size_t kBand = 64;
-  const std::size_t bands = (N + kBand - 1) / kBand;
-  std::atomic<std::size_t> next{0};
-  auto work = [&](unsigned) {
-    // The last bands are the longest: they go first.
-    for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
-      const std::size_t band = bands - 1 - b;
-      mirror_rows(m, N, band * kBand, std::min(N, (band + 1) * kBand));
-    }
-  };
-  detail::run_workers(threads, bands, work);
+void mirror(T* m, int N, unsigned threads) {
+  const auto n = static_cast<std::size_t>(N);
+  constexpr int kBand = 64;
+  const int bands = (N + kBand - 1) / kBand;
+  std::atomic<int> next{0};
+  const auto row = [m, n](int i) { return m + static_cast<std::size_t>(i) * n; };
+  // The first bands are the longest: they go first.
+  detail::run_workers(threads, static_cast<std::size_t>(bands), [&](unsigned) {
+    for (int b; (b = next.fetch_add(1)) < bands;)
+      detail::mirror_rows(row, N, b * kBand, std::min(N, (b + 1) * kBand));
+  });
+  for (std::size_t i = 0; i < n; ++i) m[i * n + i] = T(0);
 }
 
 // Reads lines in order from pieces of any size: streams, text, and what a
@@ -328,16 +315,11 @@ struct StretchTarget {
   const FirstCopyOffsets* first_copy;
 };
 
-// The fields of the line at `p` and its end; nullptr with the fault told
-// in `fault` when it is not a line of the format. `file_first`: it is the
-// file's first line.
-const char* read_line(const char* p, const detail::StretchBytes& b, bool file_first, LineFields& f,
-                      std::string& fault) {
-  const char* end = b.end();
-  if (end - p >= static_cast<std::ptrdiff_t>(detail::kFastLineRoom)) {
-    if (const char* next = detail::parse_fast_line(p, f)) return next;
-  }
-  // The general path, which also tells what is wrong.
+// The fields of the line at `p`, which a plain line of the format did not
+// fit, and its end; nullptr with the fault told in `fault` when it is not a
+// line of the format. `file_first`: it is the file's first line.
+const char* read_odd_line(const char* p, const char* end, bool file_first, LineFields& f,
+                          std::string& fault) {
   const auto room = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, kMaxLineLength));
   const auto* nl = static_cast<const char*>(std::memchr(p, '\n', room));
   if (nl == nullptr) {
@@ -354,19 +336,18 @@ const char* read_line(const char* p, const detail::StretchBytes& b, bool file_fi
   return nl + 1;
 }
 
-// Whether `pair` may stand as line `lines` (from 0) of the stretch, after
-// `last`; else false with the fault in `out`, or without one where the
-// first line names no pair at all (i >= j): the seam tells that, against
-// the pair that should stand there.
-bool in_order(Pair pair, int N, bool at_first_line, std::uint64_t lines, Pair last, Stretch& out) {
+// The first line of a stretch, or a line out of order: whether `pair` may
+// stand as line `lines` (from 0) of the stretch, after `last`; else false
+// with the fault in `out`, or without one where the first line names no
+// pair at all (i >= j): the seam tells that, against the pair that should
+// stand there.
+bool first_or_fault(Pair pair, int N, bool at_first_line, std::uint64_t lines, Pair last, Stretch& out) {
   if (pair.j > N) {
     out.fault = detail::range_fault(N, pair);
     return false;
   }
   if (lines > 0) {
-    const Pair expected = detail::next_pair(N, last);
-    if (pair == expected) return true;
-    out.fault = detail::order_fault(N, expected, pair);
+    out.fault = detail::order_fault(N, detail::next_pair(N, last), pair);
     return false;
   }
   out.begun = true;
@@ -395,10 +376,17 @@ bool parse_stretch(const detail::StretchBytes& b, const StretchTarget<T>& target
   bool storing = target.upper != nullptr && target.first_copy == nullptr;
   Pair last{};
   std::uint64_t lines = 0;
-  for (const char* p = b.first_line(); p < b.limit();) {
+  const char* const end = b.end();
+  const char* const limit = b.limit();
+  for (const char* p = b.first_line(); p < limit;) {
     LineFields f;
-    const char* next = read_line(p, b, b.at_first_line && lines == 0, f, out.fault);
-    if (next == nullptr || !in_order(f.pair, target.N, b.at_first_line, lines, last, out)) break;
+    const char* next = end - p >= static_cast<std::ptrdiff_t>(detail::kFastLineRoom)
+                           ? detail::parse_fast_line(p, f)
+                           : nullptr;
+    if (next == nullptr) next = read_odd_line(p, end, b.at_first_line && lines == 0, f, out.fault);
+    if (next == nullptr) break;
+    const bool follows = lines > 0 && f.pair == detail::next_pair(target.N, last);
+    if (!follows && !first_or_fault(f.pair, target.N, b.at_first_line, lines, last, out)) break;
     const std::uint64_t offset = b.offset_of(p);
     if (lines == 0 && target.first_copy != nullptr) {
       storing = offset - target.file_start <= target.first_copy->last_first_copy_offset(f.pair);
