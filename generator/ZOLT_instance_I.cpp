@@ -12,7 +12,7 @@ static int N;
 static double** D;
 
 // Appends instance tt, held in D, to its file.
-static void Outputing(int tt) { zolt::program::append_instance_file(kBuild.type, tt, N, D); }
+static void Outputing(int tt) { zolt::program::append_instance_file(kBuild, tt, N, D); }
 
 // Arguments are accepted and ignored.
 int main(int /*argc*/, char** /*argv*/) {

@@ -8,7 +8,10 @@
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_writer.h"
+#include "zolt/new_file.h"
 #include "zolt/signal_guard.h"
+#include "zolt/standard_streams.h"
+#include "zolt/whole_copies.h"
 
 namespace zolt::program {
 
@@ -25,9 +28,10 @@ double** allocate(int N) {
   }
 }
 
-void append_instance_file(WeightType type, int tt, int N, const double* const* D) {
+void append_instance_file(const Build& build, int tt, int N, const double* const* D) {
   // A second run in this folder waits here, silently, for this file.
-  AppendFile file(instance_file_name(file_prefix(type), tt, N));
+  AppendFile file(instance_file_name(file_prefix(build.type), tt, N), {},
+                  whole_copies_of({build.type, N, build.seed, tt}));
   try {
     write_instance(N, D, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
       file.write(data, size);
@@ -42,7 +46,9 @@ void append_instance_file(WeightType type, int tt, int N, const double* const* D
 
 int run_main(std::string_view program, void (*body)()) {
   try {
+    open_standard_streams();
     guard_files_against_signals(program);
+    remove_leftovers(".");
     body();
     return 0;
   } catch (...) {

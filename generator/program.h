@@ -31,15 +31,18 @@ consteval Build fixed_build(std::string_view program) {
 // says how much was asked for.
 double** allocate(int N);
 
-// Appends the instance in D to its file, "<prefix><tt>_<N>.txt" in the
-// current folder, all or nothing. Throws zolt::Error when the file cannot be
-// opened or written, after putting it back as it was.
-void append_instance_file(WeightType type, int tt, int N, const double* const* D);
+// Appends instance tt of the build, held in D, to its file,
+// "<prefix><tt>_<N>.txt" in the current folder, all or nothing, and only
+// after whole copies of that instance. Throws zolt::Error when the file
+// cannot be opened or written, after putting it back as it was, and when it
+// holds anything else.
+void append_instance_file(const Build& build, int tt, int N, const double* const* D);
 
 // Runs the program's body and returns the exit status: 0, or 1 after a
 // one-line message on standard error, "<program>: <what failed and why>",
-// when memory, a file or a write fails. Interruptions undo the append in
-// progress.
+// when memory, a file or a write fails. Closed standard streams are opened
+// on /dev/null first, interruptions undo the append in progress, and the
+// hidden leftovers of dead runs in the current folder are removed.
 int run_main(std::string_view program, void (*body)());
 
 }  // namespace zolt::program

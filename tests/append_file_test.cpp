@@ -37,6 +37,14 @@ using zolt::test::read_file;
 using zolt::test::TempDir;
 using zolt::test::write_file;
 
+// As a program that knows nothing of the lock appends.
+void append_ignoring_the_lock(const fs::path& path, const std::string& text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+}
+
 void append(const fs::path& path, const std::string& text) {
   zolt::AppendFile file(path.string());
   file.write(text.data(), text.size());
@@ -122,6 +130,99 @@ TEST(AppendFile, OpenFailureNamesTheFileAndTheReason) {
             "cannot open " + (dir / "QORI1_3000.txt").string() + ": Is a directory");
 }
 
+// A missing folder is no race with another creator: it is told once, and
+// the append gives up at once.
+TEST(AppendFile, MissingFolderIsReportedOnce) {
+  TempDir dir;
+  const fs::path path = dir / "missing" / "a.txt";
+  EXPECT_EQ(error_message([&] { append(path, "x\r\n"); }),
+            "cannot create " + path.string() + ": No such file or directory");
+  // The folder removed while this writer waited for the file in it.
+  fs::create_directory(dir / "gone");
+  const fs::path inside = dir / "gone" / "a.txt";
+  LockHolder other(inside);
+  std::atomic<bool> told{false};
+  std::thread remove_folder([&] {
+    while (!told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fs::remove_all(dir / "gone");
+    other.release();
+  });
+  const std::string failure = error_message(
+      [&] { zolt::AppendFile file(inside.string(), [&](const std::string&) { told = true; }); });
+  remove_folder.join();
+  EXPECT_EQ(failure, "cannot create " + inside.string() + ": No such file or directory");
+}
+
+// The check sees what the file holds, with the lock held, and only for a
+// file that is not empty; a refusal leaves the file as it was.
+TEST(AppendFile, CheckDecidesWhatMayBeAppendedTo) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  std::vector<std::string> seen;
+  const zolt::ExistingCheck check = [&](const zolt::ExistingContent& existing) {
+    std::string content(existing.size() + 5, '\0');
+    content.resize(existing.read_at(0, content.data(), content.size()));
+    seen.push_back(content);
+    if (content != "ok\r\n" && content != "ok\r\nok\r\n") throw zolt::Error(existing.path() + " refused");
+  };
+  const auto append_checked = [&] {
+    zolt::AppendFile file(path.string(), {}, check);
+    file.write("ok\r\n", 4);
+    file.commit();
+  };
+  append_checked();  // a new file is not checked
+  append_checked();
+  write_file(path, "no");  // no line end: the check, not the CR LF rule, decides
+  EXPECT_EQ(error_message(append_checked), path.string() + " refused");
+  EXPECT_EQ(read_file(path), "no");
+  EXPECT_EQ(seen, (std::vector<std::string>{"ok\r\n", "no"}));
+}
+
+// Another program that ignores the lock cuts the file or writes to it
+// during the append: the next write or the commit fails, saying so, and
+// only this writer's bytes are taken out (never the other program's, and
+// the file is never grown with zeros).
+TEST(AppendFile, FileChangedByAnotherProgramDuringTheAppend) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    bool before_last_write;
+    std::string left;  // what the file holds afterwards
+  };
+  const Case cases[] = {
+      {"cut to nothing", [](const fs::path& p) { fs::resize_file(p, 0); }, true, ""},
+      {"cut into the old content", [](const fs::path& p) { fs::resize_file(p, 3); }, true, "old"},
+      {"appended to", [](const fs::path& p) { append_ignoring_the_lock(p, "theirs\r\n"); }, true,
+       "old\r\nmine\r\ntheirs\r\nmore\r\n"},
+      {"cut after the last write", [](const fs::path& p) { fs::resize_file(p, 8); }, false, "old\r\n"},
+      {"appended to after the last write",
+       [](const fs::path& p) { append_ignoring_the_lock(p, "theirs\r\n"); }, false,
+       "old\r\nmine\r\nmore\r\ntheirs\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path path = dir / "a.txt";
+    write_file(path, "old\r\n");
+    zolt::AppendFile file(path.string());
+    file.write("mine\r\n", 6);
+    if (c.before_last_write) c.change(path);
+    const std::string failure = error_message([&] {
+      file.write("more\r\n", 6);
+      if (!c.before_last_write) c.change(path);
+      file.commit();
+    });
+    EXPECT_EQ(failure.substr(0, failure.find(" (")),
+              path.string() + " was changed by another program during this run")
+        << c.what;
+    const bool theirs_follow = c.left.find("theirs") != std::string::npos;
+    EXPECT_EQ(failure.substr(failure.find(");")),
+              theirs_follow ? "); another program's bytes follow this run's, so it is left as it is"
+                            : "); this run's bytes were taken out again")
+        << c.what;
+    EXPECT_EQ(read_file(path), c.left) << c.what;
+  }
+}
+
 // A second writer of the same file waits for the first; its own undo then
 // cuts back only to what the file held when it got the lock.
 TEST(AppendFile, WaitsForTheWriterThatHoldsTheLock) {
@@ -171,14 +272,27 @@ TEST(AppendFile, WaitingForAFileThatIsThenRemoved) {
   EXPECT_EQ(read_file(path), "mine\r\n");
 }
 
-TEST(AppendFile, SecondAppendToTheSameFileInOneProcessIsRefused) {
+// Threads of one process take turns as processes do; only the thread that
+// holds the file already is refused, since it would wait for itself.
+TEST(AppendFile, AnotherThreadWaitsItsTurnAndTheSameThreadIsRefused) {
   TempDir dir;
   const fs::path path = dir / "a.txt";
   write_file(path, "x\r\n");
   zolt::AppendFile first(path.string());
   EXPECT_EQ(error_message([&] { zolt::AppendFile second(path.string()); }),
-            path.string() + " is being appended to by this process already");
+            path.string() + " is being appended to by this thread already");
   zolt::AppendFile other_file((dir / "b.txt").string());  // another file is no conflict
+  std::atomic<bool> waiting{false};
+  std::thread later([&] {
+    zolt::AppendFile file(path.string(), [&](const std::string&) { waiting = true; });
+    file.write("second\r\n", 8);
+    file.commit();
+  });
+  while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  first.write("first\r\n", 7);
+  first.commit();
+  later.join();
+  EXPECT_EQ(read_file(path), "x\r\nfirst\r\nsecond\r\n");
 }
 
 // A file-size limit makes a write fail part-way: the file is put back as it

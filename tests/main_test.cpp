@@ -2,6 +2,8 @@
 // The zolt command's contract: how it reads its options, where help and
 // verdicts go, and what every wrong call gets.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,9 +72,17 @@ TEST(ZoltUsage, WrongCallsAreRefused) {
       {{"generate", "-t", "I", "-n", "3000", "--prefix", ".."}, "--prefix: '..' names a folder"},
       {{"generate", "-t", "I", "-n", "3000", "--prefix", "."}, "--prefix: '.' names a folder"},
       {{"generate", "-t", "I", "-n", "3000", "-o", ""}, "--output: the folder name is empty"},
+      {{"generate", "-t", "I", "-n", "3000", "--prefix", ""}, "--prefix: the prefix is empty"},
+      {{"generate", "-t", "I", "-n", "3000", "-i", "4294967295"},
+       "--instances: '4294967295' is out of range: instance numbers run from 1 to 2147483647"},
+      {{"generate", "-t", "I", "-n", "3000", "-i", "1-2000000"},
+       "--instances: '1-2000000' spans more than 1048576 instance numbers"},
       {{"verify"}, "files"},
       {{"verify", "mystery.txt"}, "mystery.txt"},
       {{"verify", "QORI1_4000.txt"}, "--seed"},
+      {{"verify", "--prefix", "FOO", "-t", "I", "x.txt"},
+       "x.txt from its name; give --points and --instance"},
+      {{"verify", "-n", "3", "FOO.txt"}, "FOO.txt from its name; give --type and --instance"},
       {{"verify", "-s", "abc", "QORI1_3000.txt"}, "--seed: 'abc' is not a number"},
       {{"verify", "-n", "0x10", "QORI1_3000.txt"}, "--points: '0x10' is not a number"},
       {{"verify", "-i", "x", "QORI1_3000.txt"}, "--instance: 'x' is not a number"},
@@ -189,6 +199,7 @@ TEST(ZoltUsage, StandardOutputThatFailsIsAFailure) {
       {"builds"},
       {"builds", "--json"},
       {"verify", "-s", "1", "QORI1_3.txt"},
+      {"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "1", "-o", "-"},
   };
   for (const auto& args : calls) {
     const Outcome full = zolt_with(">/dev/full", dir.path(), args);
@@ -205,6 +216,23 @@ TEST(ZoltUsage, StandardOutputThatFailsIsAFailure) {
       zolt_with(">&-", dir.path(), {"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "2"});
   EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
   EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"QORI1_3.txt", "QORI2_3.txt"}));
+}
+
+// A reader that stops early ("| head"): verify ends quietly by SIGPIPE, as
+// coreutils do, instead of telling of a broken pipe.
+TEST(ZoltUsage, AReaderThatStopsEarlyEndsVerifyQuietly) {
+  TempDir dir;
+  ASSERT_EQ(zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "1"}).exit_code, 0);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);  // without O_CLOEXEC: the write end is handed on
+  close(ends[0]);
+  const Outcome o = zolt::test::run("/bin/sh",
+                                    {"-c", "exec \"$0\" \"$@\" >&" + std::to_string(ends[1]), kZolt.string(),
+                                     "verify", "-s", "1", "QORI1_3.txt"},
+                                    dir.path());
+  close(ends[1]);
+  EXPECT_EQ(o.signal, SIGPIPE);
+  EXPECT_EQ(o.err, "");
 }
 
 }  // namespace

@@ -100,7 +100,6 @@ std::string manifest_hash(const std::string& file) {
 
 TEST(FixedProgram, WritesTenInstancesAndAppendsACopyOnEveryRun) {
   TempDir dir;
-  write_file(dir / name(3), "existing\r\n");  // a file that ends in a whole line is appended to
   const Outcome first = zolt::test::run(kProgram, {"--help", "any", "arguments"}, dir.path());
   ASSERT_EQ(first.exit_code, 0) << first.err;
   EXPECT_EQ(first.err, "");
@@ -123,13 +122,10 @@ TEST(FixedProgram, WritesTenInstancesAndAppendsACopyOnEveryRun) {
   EXPECT_NE(read_file(dir / name(2)).substr(0, 1000), one.substr(0, 1000));
 
   const std::string three = read_file(dir / name(3));
-  EXPECT_EQ(three.substr(0, 14), "existing\r\n1   ");
-  EXPECT_EQ(layout_fault(three.substr(10), kN), "");
-
   const Outcome second = zolt::test::run(kProgram, {}, dir.path());
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(zolt::test::first_difference(read_file(dir / name(1)), one + one), "");
-  EXPECT_EQ(zolt::test::first_difference(read_file(dir / name(3)), three + three.substr(10)), "");
+  EXPECT_EQ(zolt::test::first_difference(read_file(dir / name(3)), three + three), "");
 }
 
 // Faults: each ends the run with status 1 and one line on standard error, and
@@ -158,13 +154,21 @@ TEST_F(FixedProgramFault, LaterFileThatCannotBeOpenedStopsTheRun) {
 
 TEST_F(FixedProgramFault, FileSizeLimit) {
   for (const bool existed : {true, false}) {
-    if (existed) write_file(dir / name(1), "kept\r\n");
-    const Outcome o = zolt::test::run(kProgram, {}, dir.path(), {{RLIMIT_FSIZE, 20 << 20}});
+    std::string copy;
+    if (existed) {
+      // Only whole copies are appended to: the limit lets the second one
+      // start and fail part-way.
+      ASSERT_EQ(zolt::test::run(ZOLT_CLI, {"generate", "-t", "I", "-n", "3000", "-i", "1", "-q"}, dir.path())
+                    .exit_code,
+                0);
+      copy = read_file(dir / name(1));
+    }
+    const Outcome o = zolt::test::run(kProgram, {}, dir.path(), {{RLIMIT_FSIZE, copy.size() + (20 << 20)}});
     EXPECT_EQ(o.signal, 0) << "killed by the limit";
     EXPECT_EQ(o.exit_code, 1);
     EXPECT_EQ(o.err, "ZOLT_instance_I_3000: cannot write QORI1_3000.txt: File too large\n");
     if (existed) {
-      EXPECT_EQ(read_file(dir / name(1)), "kept\r\n");
+      EXPECT_TRUE(read_file(dir / name(1)) == copy);
       EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{name(1)});
     } else {
       EXPECT_TRUE(files_in(dir.path()).empty());
@@ -176,10 +180,14 @@ TEST_F(FixedProgramFault, FileSizeLimit) {
 TEST_F(FixedProgramFault, FullDisk) {
   const fs::path disk = dir / "disk";
   fs::create_directory(disk);
-  if (geteuid() != 0 || mount("zolt-test", disk.c_str(), "tmpfs", 0, "size=150m") != 0) {
+  // Room for a copy of instance 2 that is there before, instance 1, and
+  // part of the second copy of instance 2.
+  if (geteuid() != 0 || mount("zolt-test", disk.c_str(), "tmpfs", 0, "size=250m") != 0) {
     GTEST_SKIP() << "mounting a small tmpfs needs root";
   }
-  write_file(disk / name(2), "kept\r\n");
+  ASSERT_EQ(zolt::test::run(ZOLT_CLI, {"generate", "-t", "I", "-n", "3000", "-i", "2", "-q"}, disk).exit_code,
+            0);
+  const std::string kept = read_file(disk / name(2));
   const Outcome o = zolt::test::run(kProgram, {}, disk);
   const std::vector<std::string> left = files_in(disk);
   const std::string two = read_file(disk / name(2));
@@ -187,7 +195,7 @@ TEST_F(FixedProgramFault, FullDisk) {
   umount2(disk.c_str(), MNT_DETACH);
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_EQ(o.err, "ZOLT_instance_I_3000: cannot write QORI2_3000.txt: No space left on device\n");
-  EXPECT_EQ(two, "kept\r\n");
+  EXPECT_TRUE(two == kept);
   EXPECT_EQ(layout_fault(one, kN), "");  // the instance before the failure stays whole
   EXPECT_EQ(left, (std::vector<std::string>{name(1), name(2)}));
 }
@@ -239,6 +247,43 @@ TEST_F(FixedProgramFault, InterruptedRun) {
   }
 }
 
+const std::string kAdvice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)";
+
+// The current folder removed while the program waits for a file in it: it
+// says so once and ends, instead of trying again for ever.
+TEST_F(FixedProgramFault, CurrentFolderRemoved) {
+  const fs::path here = dir / "here";
+  fs::create_directory(here);
+  auto held = std::make_unique<zolt::test::LockHolder>(here / name(1));
+  zolt::test::Process p(kProgram, {}, here);
+  ASSERT_TRUE(zolt::test::await_lock_waiters(here / name(1), 1));
+  fs::remove_all(here);
+  held.reset();
+  const Outcome o = p.wait_at_most(60);
+  EXPECT_EQ(o.signal, 0) << "still running after a minute";
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "ZOLT_instance_I_3000: cannot create QORI1_3000.txt: No such file or directory\n");
+}
+
+// Started with its standard streams closed, the program opens no instance
+// file in their place: a message for standard error would go into it.
+TEST(FixedProgram, ClosedStandardStreamsTakeNoFile) {
+  TempDir dir;
+  auto held = std::make_unique<zolt::test::LockHolder>(dir / name(1));
+  zolt::test::Process p("/bin/sh", {"-c", "exec \"$0\" <&- >&- 2>&-", kProgram.string()}, dir.path());
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 1));
+  for (int fd = 0; fd <= 2; ++fd) {
+    std::error_code error;
+    const fs::path target =
+        fs::read_symlink("/proc/" + std::to_string(p.pid()) + "/fd/" + std::to_string(fd), error);
+    EXPECT_EQ(target, "/dev/null") << "descriptor " << fd;
+  }
+  held.reset();
+  const Outcome o = p.wait();
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_TRUE(matches_manifest(dir / name(1)));
+}
+
 // What stands at the name of a file may not be written: one line, status 1,
 // at once (no wait on a FIFO, no loop on a dangling link), and the folder as
 // it was.
@@ -254,7 +299,9 @@ TEST_F(FixedProgramFault, TargetsThatAreRefused) {
       {[](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); },
        "QORI1_3000.txt is a FIFO, not a regular file; not writing to it"},
       {[](const fs::path& f) { write_file(f, "1   2    3.08 \r\n1   3   -1"); },
-       "QORI1_3000.txt ends inside a line (no CR LF at its end); not appending to it"},
+       "QORI1_3000.txt holds part of a copy of this instance; not appending to it" + kAdvice},
+      {[](const fs::path& f) { write_file(f, "existing\r\n"); },
+       "QORI1_3000.txt holds another instance or foreign data; not appending to it" + kAdvice},
   };
   for (const auto& [make, message] : cases) {
     TempDir here;

@@ -109,10 +109,10 @@ TEST(ZoltGenerate, EqualsThePlainPathForOtherParameters) {
 TEST(ZoltGenerate, AppendsByDefaultAndReplacesOnRequest) {
   TempDir dir;
   const std::vector<std::string> one{"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1"};
-  write_file(dir / "QORI1_20.txt", "old\r\n");
+  ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
   ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
   const std::string instance = zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1});
-  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), "old\r\n" + instance);
+  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), instance + instance);
   std::vector<std::string> replace = one;
   replace.push_back("--replace");
   ASSERT_EQ(zolt_in(dir.path(), replace).exit_code, 0);
@@ -173,8 +173,8 @@ TEST(ZoltGenerate, NpyReplacesAFileOnlyWithReplace) {
 }
 
 // What stands at the name may not be written: one line, status 1, at once,
-// and the folder as it was; a file that ends inside a line can still be
-// replaced.
+// and the folder as it was. Only whole copies of the same instance are
+// appended to; anything else can still be replaced.
 TEST(ZoltGenerate, TargetsThatAreRefused) {
   struct Case {
     std::function<void(const fs::path&)> make;
@@ -187,9 +187,24 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
     fs::create_symlink("elsewhere", f);
   };
   const auto fifo = [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); };
-  const auto broken = [](const fs::path& f) { write_file(f, "1   2    3.08 \r\n1   3"); };
+  // Content that is not whole copies of this very instance.
+  const std::string instance = zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1});
+  const auto holding = [](std::string content) {
+    return [content](const fs::path& f) { write_file(f, content); };
+  };
+  const auto broken = holding(instance.substr(0, 20));
+  const auto cut = holding(instance + instance.substr(0, instance.find('\n', 300) + 1));
+  const auto seed_2 = holding(zolt::test::plain_instance_text({WeightType::I, 20, 2u, 1}));
+  const auto instance_2 = holding(zolt::test::plain_instance_text({WeightType::I, 20, 1u, 2}));
+  const auto twice_then_other =
+      holding(instance + instance + zolt::test::plain_instance_text({WeightType::I, 20, 2u, 1}));
+  const auto foreign = holding(std::string(instance.size(), 'x'));
+  const auto whole_lines = holding("old\r\n");
   const std::string linked = "./QORI1_20.txt is a symbolic link; not writing through it";
   const std::string fifo_refused = "./QORI1_20.txt is a FIFO, not a regular file; not writing to it";
+  const std::string advice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)";
+  const std::string other =
+      "./QORI1_20.txt holds another instance or foreign data; not appending to it" + advice;
   const Case cases[] = {
       {dangling, {}, linked},
       {dangling, {"--replace"}, linked},
@@ -197,8 +212,16 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
       {link, {"--replace"}, linked},
       {fifo, {}, fifo_refused},
       {fifo, {"--replace"}, fifo_refused},
-      {broken, {}, "./QORI1_20.txt ends inside a line (no CR LF at its end); not appending to it"},
+      {broken, {}, "./QORI1_20.txt holds part of a copy of this instance; not appending to it" + advice},
       {broken, {"--replace"}, ""},
+      {cut, {}, "./QORI1_20.txt holds 1 whole copy and part of another; not appending to it" + advice},
+      {cut, {"--replace"}, ""},
+      {seed_2, {}, other},
+      {instance_2, {}, other},
+      {twice_then_other, {}, other},
+      {foreign, {}, other},
+      {whole_lines, {}, other},
+      {whole_lines, {"--replace"}, ""},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -217,6 +240,42 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
       EXPECT_EQ(zolt::test::folder_state(dir.path()), before) << c.refusal;
     }
   }
+}
+
+// The output folder removed while a run waits for a file in it: every
+// writer says so once and ends at once, with nothing left.
+TEST(ZoltGenerate, OutputFolderRemovedDuringTheRun) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> writers{
+      {{}, "QORI1_3000.txt"}, {{"--replace"}, "QORI1_3000.txt"}, {{"--npy", "--replace"}, "QORI1_3000.npy"}};
+  for (const auto& [options, file] : writers) {
+    TempDir dir;
+    fs::create_directory(dir / "out");
+    auto held = std::make_unique<zolt::test::LockHolder>(dir / "out" / file);
+    std::vector<std::string> args{"generate", "-t", "I", "-n", "3000", "-i", "1-3", "-o", "out", "-q"};
+    args.insert(args.end(), options.begin(), options.end());
+    zolt::test::Process p(kZolt, args, dir.path());
+    ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "out" / file, 1));
+    fs::remove_all(dir / "out");
+    held.reset();
+    const Outcome o = p.wait_at_most(60);
+    EXPECT_EQ(o.signal, 0) << file << ": still running after a minute";
+    EXPECT_EQ(o.exit_code, 1) << file;
+    EXPECT_EQ(o.err, "zolt: cannot create out/" + file + ": No such file or directory\n");
+    EXPECT_TRUE(files_in(dir.path()).empty());
+  }
+}
+
+// A run killed by SIGKILL in the moment between two steps of a --replace
+// leaves a hidden copy, named with its process number: the next run in the
+// folder removes it, unless its writer still holds it.
+TEST(ZoltGenerate, LeftoversOfDeadRunsAreRemoved) {
+  TempDir dir;
+  write_file(dir / ".QORI2_20.txt.partial-4194304-0", "1   2    3.08 \r\n");
+  write_file(dir / ".QORI3_20.npy.partial-4194304-1", "x");
+  const zolt::test::LockHolder live(dir / ".QORI4_20.txt.partial-1-0");
+  const Outcome o = zolt_in(dir.path(), {"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1"});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{".QORI4_20.txt.partial-1-0", "QORI1_20.txt"}));
 }
 
 // Two runs at once take turns, file by file; each is made to wait for the
@@ -272,13 +331,14 @@ TEST(ZoltGenerate, NoThreadCanStart) {
 TEST(ZoltGenerate, WriteFailureLeavesTheFileAsItWas) {
   for (const bool replace : {false, true}) {
     TempDir dir;
-    write_file(dir / "QORI2_3000.txt", "kept\r\n");
     std::vector<std::string> args{"generate", "-t", "I", "-n", "3000", "-i", "2"};
+    ASSERT_EQ(zolt_in(dir.path(), args).exit_code, 0);  // only a whole copy is appended to
+    const std::string kept = read_file(dir / "QORI2_3000.txt");
     if (replace) args.push_back("--replace");
-    const Outcome o = zolt_in(dir.path(), args, {{RLIMIT_FSIZE, 10 << 20}});
+    const Outcome o = zolt_in(dir.path(), args, {{RLIMIT_FSIZE, (replace ? 0 : kept.size()) + (10 << 20)}});
     EXPECT_EQ(o.exit_code, 1);
     EXPECT_EQ(o.err, "zolt: cannot write ./QORI2_3000.txt: File too large\n");
-    EXPECT_EQ(read_file(dir / "QORI2_3000.txt"), "kept\r\n");
+    EXPECT_TRUE(read_file(dir / "QORI2_3000.txt") == kept);
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI2_3000.txt"});
   }
 }

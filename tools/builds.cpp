@@ -2,145 +2,18 @@
 #include "builds.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "zolt/file_names.h"
-#include "zolt/instance_pairs.h"
-#include "zolt/weight_text.h"
+#include "zolt/instance_size.h"
 
 namespace zolt::tool {
-
-namespace {
-
-// Pairs per work item: small enough to spread 40 files over the cores,
-// large enough that the jump to its first draw costs nothing.
-constexpr std::uint64_t kChunkPairs = 1 << 20;
-
-int digits(int p) {
-  int d = 1;
-  while (p >= 10) {
-    p /= 10;
-    ++d;
-  }
-  return d;
-}
-
-// Length of the weight text for every pair of draws, from the library, by
-// (sign draw & 1, magnitude draw): indexing by the draw itself spares the
-// reduction modulo kMagnitudeCount in the loop.
-struct TextLengths {
-  static constexpr std::size_t kDraws = Rng::kMax + 1;
-  std::array<std::uint8_t, 2 * kDraws> of{};
-  explicit TextLengths(WeightType type) {
-    for (int sign = 0; sign < 2; ++sign) {
-      for (int m = 0; m <= Rng::kMax; ++m) {
-        of[static_cast<std::size_t>(sign) * kDraws + static_cast<std::size_t>(m)] =
-            static_cast<std::uint8_t>(weight_text(weight(type, {sign, m})).size());
-      }
-    }
-  }
-  std::uint8_t operator()(int sign_draw, int magnitude_draw) const {
-    return of[static_cast<std::size_t>(sign_draw & 1) * kDraws + static_cast<std::size_t>(magnitude_draw)];
-  }
-};
-
-// The bytes of a line other than its point numbers and weight text: two
-// gaps of three blanks, the trailing blank, CR LF.
-constexpr std::uint64_t kLineFrame = 3 + 3 + 1 + 2;
-
-// Point numbers: each point stands in N - 1 lines.
-std::uint64_t point_bytes(int N) {
-  std::uint64_t sum = 0;
-  for (int p = 1; p <= N; ++p) sum += static_cast<std::uint64_t>(digits(p));
-  return sum * static_cast<std::uint64_t>(N > 0 ? N - 1 : 0);
-}
-
-// Weight texts of `count` pairs from pair `first`. Each draw waits for the
-// one before it, so four stretches are drawn side by side, four times as
-// fast as one.
-std::uint64_t text_bytes(const InstanceId& id, const TextLengths& lengths, std::uint64_t first,
-                         std::uint64_t count) {
-  constexpr int kLanes = 4;
-  const std::uint64_t part = count / kLanes;
-  std::array<Rng, kLanes> rng;
-  for (int l = 0; l < kLanes; ++l) {
-    rng[l] = instance_generator(id, first + static_cast<std::uint64_t>(l) * part);
-  }
-  auto text = [&](Rng& r) {
-    const PairDraws draws = draw_pair(r);
-    return lengths(draws.sign, draws.magnitude);
-  };
-  std::uint64_t sum = 0;
-  for (std::uint64_t n = 0; n < part; ++n) {
-    for (Rng& r : rng) sum += text(r);
-  }
-  // The pairs after the last lane's stretch.
-  for (std::uint64_t n = kLanes * part; n < count; ++n) sum += text(rng[kLanes - 1]);
-  return sum;
-}
-
-}  // namespace
-
-std::vector<std::uint64_t> instance_file_bytes(const std::vector<InstanceId>& ids, unsigned jobs) {
-  const TextLengths lengths[] = {TextLengths(WeightType::I), TextLengths(WeightType::II)};
-  struct Item {
-    std::size_t file;
-    std::uint64_t first;
-    std::uint64_t count;
-  };
-  std::vector<Item> items;
-  std::vector<std::uint64_t> bytes(ids.size());
-  for (std::size_t f = 0; f < ids.size(); ++f) {
-    const std::uint64_t pairs = pair_count(ids[f].N);
-    bytes[f] = point_bytes(ids[f].N) + kLineFrame * pairs;
-    for (std::uint64_t first = 0; first < pairs; first += kChunkPairs) {
-      items.push_back({f, first, std::min(kChunkPairs, pairs - first)});
-    }
-  }
-
-  std::atomic<std::size_t> next{0};
-  std::mutex mutex;
-  std::exception_ptr failure;
-  auto work = [&] {
-    try {
-      for (std::size_t n = next++; n < items.size(); n = next++) {
-        const Item& it = items[n];
-        const InstanceId& id = ids[it.file];
-        const std::uint64_t sum =
-            text_bytes(id, lengths[id.type == WeightType::I ? 0 : 1], it.first, it.count);
-        const std::lock_guard lock(mutex);
-        bytes[it.file] += sum;
-      }
-    } catch (...) {
-      const std::lock_guard lock(mutex);
-      if (!failure) failure = std::current_exception();
-    }
-  };
-  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> threads;
-  for (unsigned t = 1; t < jobs && t < items.size(); ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // the threads that started, and this one, do the work
-    }
-  }
-  work();
-  for (std::thread& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
-  return bytes;
-}
 
 std::vector<BuildFiles> fixed_build_files(unsigned jobs) {
   std::vector<InstanceId> ids;
   for (const Build& b : kBuilds) {
     for (int tt = 1; tt <= kInstancesPerRun; ++tt) ids.push_back({b.type, b.N, b.seed, tt});
   }
-  const std::vector<std::uint64_t> bytes = instance_file_bytes(ids, jobs);
+  const std::vector<std::uint64_t> bytes = instance_text_sizes(ids, jobs);
   std::vector<BuildFiles> out;
   std::size_t n = 0;
   for (const Build& b : kBuilds) {

@@ -13,11 +13,6 @@
 
 namespace zolt::tool {
 
-// The size in bytes of the text file of each instance, computed from the
-// library's weight texts and the draws, without making the lines. Uses
-// `jobs` threads (0: one per core).
-std::vector<std::uint64_t> instance_file_bytes(const std::vector<InstanceId>& ids, unsigned jobs);
-
 // One fixed build and the ten files of its run.
 struct BuildFiles {
   Build build;

@@ -24,6 +24,7 @@
 #include "zolt/instance_rows.h"
 #include "zolt/instance_text.h"
 #include "zolt/new_file.h"
+#include "zolt/whole_copies.h"
 
 namespace zolt::tool {
 
@@ -101,6 +102,7 @@ void generate(const GenerateOptions& o) {
     out.emplace(o.to_terminal);
   } else {
     make_folder(o.folder);
+    remove_leftovers(o.folder);
   }
 
   // Instance text on the terminal leaves no line for the progress.
@@ -133,7 +135,14 @@ void generate(const GenerateOptions& o) {
       NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
       write_whole(file, fill);
     } else {
-      AppendFile file(target, notice);
+      // Text is appended only to whole copies of its instance; compressed
+      // data keeps the general rule for now.
+      ExistingCheck check;
+      if (!o.compression) {
+        check = o.append_advice.empty() ? whole_copies_of(id, o.jobs)
+                                        : whole_copies_of(id, o.jobs, o.append_advice);
+      }
+      AppendFile file(target, notice, check);
       write_whole(file, fill);
     }
   }

@@ -35,10 +35,14 @@ struct GenerateOptions {
   int level = 0;
   bool quiet = false;
   unsigned jobs = 0;  // 0: the default of the work (text: 2; compression: one per CPU)
+  // After the refusal of a file that holds anything but whole copies of its
+  // instance; empty: the command's own words.
+  std::string append_advice;
 };
 
-// Throws zolt::Error when a file cannot be written; the file is then left as
-// it was before.
+// Throws zolt::Error when a file cannot be written, or holds anything but
+// whole copies of its instance; the file is then left as it was before.
+// Hidden leftovers of dead runs in the folder are removed first.
 void generate(const GenerateOptions& options);
 
 }  // namespace zolt::tool

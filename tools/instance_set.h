@@ -12,4 +12,9 @@ namespace zolt::tool {
 // is not such a list of numbers from 1 upward (at most 2^31 - 1).
 std::optional<std::vector<int>> parse_instance_set(const std::string& text);
 
+// Why parse_instance_set() gives nothing, after the quoted text: "is out of
+// range: instance numbers run from 1 to 2147483647", ...; "" when it gives
+// the numbers.
+std::string instance_set_problem(const std::string& text);
+
 }  // namespace zolt::tool

@@ -18,6 +18,7 @@
 #include "zolt/file_names.h"
 #include "zolt/fixed_builds.h"
 #include "zolt/signal_guard.h"
+#include "zolt/standard_streams.h"
 #include "zolt/verify_file.h"
 #include "zolt/version.h"
 
@@ -118,9 +119,11 @@ struct Cli {
     generate->add_flag("--to-terminal", gen.to_terminal,
                        "With -o -, write even when standard output is a terminal");
     prefix_option = generate->add_option("--prefix", gen.prefix, "File-name prefix (default: QORI or QORII)");
-    generate->add_flag("--replace", gen.replace,
-                       "Replace files instead of appending to them; each takes the old one's place only when "
-                       "complete, with its permissions");
+    generate->add_flag(
+        "--replace", gen.replace,
+        "Replace files instead of appending to them; each takes the old one's place only when "
+        "complete, with its permissions, as a new file that belongs to the caller (hard links to "
+        "the old one keep the old content)");
     generate->add_flag("--npy", gen.npy,
                        "Write NumPy .npy files (float64 N x N matrix) instead of text; an existing one is "
                        "replaced only with --replace");
@@ -182,10 +185,9 @@ int run_generate(Cli& cli) {
   auto& g = cli.gen;
   g.type = kTypes.at(cli.type);
   const auto set = zolt::tool::parse_instance_set(cli.instances);
-  if (!set) {
-    return fail(kUsage, "--instances: '" + cli.instances +
-                            "' is not a list of instance numbers from 1 upward, such as 7, 1-10 or 1,3,5-7");
-  }
+  if (!set)
+    return fail(kUsage,
+                "--instances: '" + cli.instances + "' " + zolt::tool::instance_set_problem(cli.instances));
   g.instances = *set;
   if (!cli.part.empty()) {
     g.part = zolt::tool::parse_part(cli.part);
@@ -225,6 +227,10 @@ int run_generate(Cli& cli) {
     return fail(kUsage, "--part: with -o -, choose one instance (-i), so that the parts join into its file");
   }
   if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
+  if (g.prefix.empty()) {
+    return fail(kUsage, "--prefix: the prefix is empty; without the option the files are named " +
+                            std::string(zolt::file_prefix(g.type)) + "<instance>_<points>.txt");
+  }
   // The prefix names files in the output folder, never a path elsewhere.
   if (g.prefix == "." || g.prefix == "..") {
     return fail(kUsage, "--prefix: '" + g.prefix + "' names a folder, not the start of a file name; -o " +
@@ -336,6 +342,7 @@ int main(int argc, char** argv) {
   try {
     // Inside the error handling: a watcher thread that cannot start is a
     // failure like any other.
+    if ((zolt::open_standard_streams() & zolt::kStandardOutput) != 0) zolt::tool::treat_output_as_closed();
     zolt::guard_files_against_signals("zolt");
     Cli cli;
     const int status = run(cli, argc, argv);

@@ -19,6 +19,7 @@ namespace {
 // Whether anything went to standard output: a command that wrote nothing
 // does not fail for a standard output that was closed before it started.
 bool printed = false;
+bool closed_at_start = false;
 
 [[noreturn]] void fail(int err) {
   if (err == EPIPE) throw OutputClosed();
@@ -27,8 +28,11 @@ bool printed = false;
 
 }  // namespace
 
+void treat_output_as_closed() { closed_at_start = true; }
+
 void print(std::string_view text) {
   printed = true;
+  if (closed_at_start) fail(EBADF);
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     fail(errno != 0 ? errno : EIO);
@@ -36,6 +40,7 @@ void print(std::string_view text) {
 }
 
 void close_output() {
+  if (closed_at_start) return;
   errno = 0;
   const bool failed = std::ferror(stdout) != 0;
   if (std::fclose(stdout) != 0 && (printed || errno != EBADF)) fail(errno != 0 ? errno : EIO);
@@ -62,6 +67,7 @@ StandardOutput::StandardOutput(bool terminal_allowed) {
 
 void StandardOutput::write(const char* data, std::size_t size) {
   printed = true;
+  if (closed_at_start) fail(EBADF);
   while (size > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, data, size);
     if (n >= 0) {

@@ -14,6 +14,11 @@ namespace zolt::tool {
 // ("cannot write to standard output: No space left on device") on failure.
 void print(std::string_view text);
 
+// Makes print() fail as on a closed standard output ("Bad file
+// descriptor"): for one that was closed at the start and now writes to
+// /dev/null, so that no file could take its place.
+void treat_output_as_closed();
+
 // Closes standard output at the end of the command, so that a failure the
 // system reports only then is caught too; throws like print().
 void close_output();

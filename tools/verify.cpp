@@ -2,6 +2,7 @@
 #include "verify.h"
 
 #include <string_view>
+#include <vector>
 
 #include "zolt/error.h"
 #include "zolt/file_names.h"
@@ -21,8 +22,14 @@ InstanceId instance_of(const std::string& path, const VerifyOverrides& o) {
     if (!tt) tt = parts->tt;
   }
   if (!type || !N || !tt || *N < 1 || *tt < 1) {
-    throw Error("cannot tell the instance of " + path +
-                " from its name; give --type, --points and --instance");
+    std::vector<std::string> missing;
+    if (!type) missing.emplace_back("--type");
+    if (!N || *N < 1) missing.emplace_back("--points");
+    if (!tt || *tt < 1) missing.emplace_back("--instance");
+    std::string options = missing[0];
+    for (std::size_t n = 1; n < missing.size(); ++n)
+      options += (n + 1 < missing.size() ? ", " : " and ") + missing[n];
+    throw Error("cannot tell the instance of " + path + " from its name; give " + options);
   }
   std::optional<std::uint32_t> seed = o.seed;
   if (!seed) {

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "zolt/export.h"
 #include "zolt/file_lock.h"
@@ -18,15 +21,43 @@ namespace detail {
 class GuardedFile;
 }
 
+// What a file held before an append, for a check of what it may follow.
+class ZOLT_API ExistingContent {
+ public:
+  // Made by AppendFile for the file open as `fd`.
+  ExistingContent(int fd, std::uint64_t size, std::string path)
+      : fd_(fd), size_(size), path_(std::move(path)) {}
+
+  std::uint64_t size() const { return size_; }
+  const std::string& path() const { return path_; }
+  // Reads up to `size` bytes at `offset`, fewer only at the end of the
+  // file; throws zolt::Error "cannot read X: reason".
+  std::size_t read_at(std::uint64_t offset, char* out, std::size_t size) const;
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+  std::string path_;
+};
+
+// Called with the lock held, before anything is appended, for a file that
+// is not empty; throws zolt::Error to refuse the append, which then leaves
+// the file untouched.
+using ExistingCheck = std::function<void(const ExistingContent& existing)>;
+
 class ZOLT_API AppendFile {
  public:
   // Opens `path` for appending, creating it when missing, and takes its lock
-  // (see file_lock.h), waiting while another writer holds it. Throws
-  // zolt::Error, leaving the folder as it was, for a name that is a symbolic
-  // link or anything but a regular file, for a file that is not empty and
-  // does not end in CR LF (appending would glue a line to a broken one), and
-  // for a file that this process is appending to already.
-  explicit AppendFile(const std::string& path, const WaitNotice& on_wait = {});
+  // (see file_lock.h), waiting while another writer, in this process or
+  // another, holds it. A file that is not empty must pass `check`; without
+  // one, it must end in CR LF (appending would glue a line to a broken
+  // one). Throws zolt::Error, leaving the folder as it was, for a name that
+  // is a symbolic link or anything but a regular file, for a folder that is
+  // missing ("cannot create X: No such file or directory"), for a file that
+  // fails the check, and for a file that the calling thread is appending to
+  // already (waiting for it would never end).
+  explicit AppendFile(const std::string& path, const WaitNotice& on_wait = {},
+                      const ExistingCheck& check = {});
   AppendFile(AppendFile&&) noexcept;
   AppendFile& operator=(AppendFile&&) = delete;
   // Without a successful commit(), undoes the append; a failure to undo is
@@ -35,11 +66,14 @@ class ZOLT_API AppendFile {
 
   // Appends all `size` bytes. On failure the append is undone and
   // zolt::Error thrown, naming the file and the system's reason, and
-  // "... and could not restore X: reason" when the undo failed too.
+  // "... and could not restore X: reason" when the undo failed too. A file
+  // that another program cut or wrote to meanwhile (ignoring the lock) is
+  // a failure too: "X was changed by another program during this run ...".
   void write(const char* data, std::size_t size);
 
-  // Closes the file, keeping what was appended, and gives up the lock. On
-  // failure as write().
+  // Checks that the file holds exactly what it held plus what was appended,
+  // closes it, keeping the append, and gives up the lock. On failure as
+  // write().
   void commit();
 
   // Undoes the append now. When that fails, throws zolt::Error "<what the
@@ -49,6 +83,10 @@ class ZOLT_API AppendFile {
   void abandon();
 
  private:
+  bool create(const std::string& path);
+  bool open_existing(const std::string& path, const WaitNotice& on_wait);
+  void take_existing(const std::string& path, const ExistingCheck& check);
+
   std::unique_ptr<detail::GuardedFile> file_;
 };
 

@@ -53,6 +53,7 @@ class ZOLT_API NewFile {
   void abandon();
 
  private:
+  void create_hidden();
   void lock_existing();
   void put_in_place();
 
@@ -64,5 +65,12 @@ class ZOLT_API NewFile {
   mode_t old_mode_ = 0;
   bool unnamed_ = false;  // O_TMPFILE: it has no name until commit()
 };
+
+// Removes from `folder` the hidden copies that a NewFile of an instance
+// file (".QORI1_3000.txt.partial-PID-N", also for ".npy") leaves behind
+// when its process is killed by SIGKILL between two steps of its commit.
+// Only copies whose lock no process holds are removed: a live writer's
+// copy stays. Anything that cannot be read or removed is left as it is.
+ZOLT_API void remove_leftovers(const std::string& folder);
 
 }  // namespace zolt

@@ -42,6 +42,8 @@ void bind_generate(py::module_& m) {
         py::arg("jobs"), "Writes instance files as `zolt generate` does.");
   m.def("parse_instances", &tool::parse_instance_set, py::arg("text"),
         "The instance numbers of '7', '1-10' or '1,3,5-7', or None.");
+  m.def("instance_set_problem", &tool::instance_set_problem, py::arg("text"),
+        "Why parse_instances(text) gives None, such as 'is out of range: ...'; '' when it does not.");
 }
 
 }  // namespace zolt::python

@@ -256,10 +256,7 @@ def _instance_numbers(instances: Any) -> List[int]:
     if isinstance(instances, str):
         numbers = _core.parse_instances(instances)
         if numbers is None:
-            raise Error(
-                f"instances: {instances!r} is not a list of instance numbers from 1 upward, "
-                "such as '7', '1-10' or '1,3,5-7'"
-            )
+            raise Error(f"instances: {instances!r} {_core.instance_set_problem(instances)}")
         return numbers
     if isinstance(instances, Iterable):
         numbers = sorted({_integer(tt, "instance", 1, _MAX_INT) for tt in instances})
@@ -300,7 +297,11 @@ def generate(
     s = _seed(t, n, seed)
     numbers = _instance_numbers(instances)
     where = _text_path(folder, "the folder")
+    if not where:
+        raise Error("folder: the folder name is empty; '.' is the current folder")
     name_prefix = _core.file_prefix(t) if prefix is None else _text_path(prefix, "the prefix")
+    if not name_prefix:
+        raise Error("prefix: the prefix is empty; None gives the fixed programs' prefix")
     # The prefix names files in the folder, never a path elsewhere.
     if "/" in name_prefix:
         raise Error(f"prefix: {name_prefix!r} must not contain '/'")

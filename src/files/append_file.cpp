@@ -18,88 +18,122 @@ namespace {
 
 using detail::GuardedFile;
 
-// A file that is not empty must end in a whole line: appending to one that
-// ends inside a line would glue the first new line to the broken one.
-void refuse_broken_end(int fd, std::uint64_t size, const std::string& path) {
-  if (size == 0) return;
+// Read and write, as "a+" opens: what the file holds is checked.
+constexpr int kFlags = O_RDWR | O_APPEND;
+
+// A true race (the name created or replaced between two steps) is met again
+// only if someone keeps doing it; past this many, it is reported.
+constexpr int kAttempts = 100;
+
+// Without a check of its own, a file that is not empty must end in a whole
+// line: appending to one that ends inside a line would glue the first new
+// line to the broken one.
+void refuse_broken_end(const ExistingContent& existing) {
   char end[2] = {};
-  ssize_t got = 0;
-  if (size >= 2) {
-    do {
-      got = ::pread(fd, end, 2, static_cast<off_t>(size - 2));
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) throw_system_error("cannot read", path, errno);
-  }
+  const std::uint64_t size = existing.size();
+  const std::size_t got = size >= 2 ? existing.read_at(size - 2, end, 2) : 0;
   if (got != 2 || end[0] != '\r' || end[1] != '\n')
-    throw Error(path + " ends inside a line (no CR LF at its end); not appending to it");
+    throw Error(existing.path() + " ends inside a line (no CR LF at its end); not appending to it");
 }
 
 }  // namespace
 
-AppendFile::AppendFile(const std::string& path, const WaitNotice& on_wait)
+std::size_t ExistingContent::read_at(std::uint64_t offset, char* out, std::size_t size) const {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd_, out + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw_system_error("cannot read", path_, errno);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+AppendFile::AppendFile(const std::string& path, const WaitNotice& on_wait, const ExistingCheck& check)
     : file_(std::make_unique<GuardedFile>(path)) {
-  GuardedFile& f = *file_;
-  // Read and write, as "a+" opens: the end of the file is checked.
-  constexpr int kFlags = O_RDWR | O_APPEND;
   try {
     detail::refuse_unless_regular(path);
-    for (;;) {
-      bool ours = false;  // created by this object, and locked since
-      {
-        // With the mutex held, the signal guard sees the file either not yet
-        // created or created and armed for removal.
-        const std::lock_guard lock(f.mutex);
-        f.fd = detail::open_target(path, kFlags);
-        if (f.fd < 0) {
-          f.fd = detail::open_target(path, kFlags | O_CREAT | O_EXCL);
-          if (f.fd < 0) continue;  // someone else created it meanwhile: open theirs
-          struct stat st {};
-          if (::fstat(f.fd, &st) != 0) {
-            const int err = errno;
-            ::unlink(path.c_str());
-            throw_system_error("cannot open", path, err);
-          }
-          f.identity = {st.st_dev, st.st_ino};
-          // Another writer can open it from now on, but only the one who
-          // locks it first writes to it; if that is not this one, the file
-          // is treated as one that existed.
-          if (::flock(f.fd, LOCK_EX | LOCK_NB) == 0) {
-            ours = true;
-            f.remove_path = path;
-            f.undo_kind = GuardedFile::Undo::remove;
-          }
-        }
+    for (int attempt = 1;; ++attempt) {
+      if (create(path)) return;
+      if (file_->fd >= 0 && open_existing(path, on_wait)) break;
+      if (attempt == kAttempts) {
+        throw Error("cannot open " + path + ": it was removed or replaced " + std::to_string(kAttempts) +
+                    " times while this run opened it");
       }
-      if (ours) break;
-      const struct stat opened = detail::regular_file(f.fd, path);
-      {
-        const std::lock_guard lock(f.mutex);
-        f.identity = {opened.st_dev, opened.st_ino};
-      }
-      if (GuardedFile::open_in_process(f.identity, &f))
-        throw Error(path + " is being appended to by this process already");
-      detail::lock_exclusive(f.fd, path, on_wait);
-      if (!detail::still_named(opened, path)) {
-        // Removed or replaced while this one waited: start again with the
-        // file that the name gives now.
-        const std::lock_guard lock(f.mutex);
-        f.release_locked();
-        continue;
-      }
-      // The size only now, with the lock held: a writer before this one
-      // may have added to it.
-      struct stat locked {};
-      if (::fstat(f.fd, &locked) != 0) throw_system_error("cannot open", path, errno);
-      refuse_broken_end(f.fd, static_cast<std::uint64_t>(locked.st_size), path);
-      const std::lock_guard lock(f.mutex);
-      f.old_size = static_cast<std::uint64_t>(locked.st_size);
-      f.undo_kind = GuardedFile::Undo::truncate;
-      break;
     }
+    take_existing(path, check);
   } catch (...) {
-    f.abandon();
+    file_->abandon();
     throw;
   }
+}
+
+// Opens the file, or when there is none creates it; true when this object
+// created it and holds its lock. Otherwise fd is the file opened, or -1
+// when another creator came between the two steps.
+bool AppendFile::create(const std::string& path) {
+  GuardedFile& f = *file_;
+  // With the mutex held, the signal guard sees the file either not yet
+  // created or created and armed for removal.
+  const std::lock_guard lock(f.mutex);
+  f.fd = detail::open_target(path, kFlags);
+  if (f.fd >= 0) return false;
+  f.fd = detail::open_target(path, kFlags | O_CREAT | O_EXCL);
+  if (f.fd < 0) {
+    // EEXIST is the race; ENOENT now means the folder is missing.
+    if (errno == EEXIST) return false;
+    throw_system_error("cannot create", path, errno);
+  }
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) {
+    const int err = errno;
+    ::unlink(path.c_str());
+    throw_system_error("cannot open", path, err);
+  }
+  f.identity = {st.st_dev, st.st_ino};
+  // Another writer can open it from now on, but only the one who locks it
+  // first writes to it; if that is not this one, the file is treated as one
+  // that existed.
+  if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) return false;
+  f.remove_path = path;
+  f.undo_kind = GuardedFile::Undo::remove;
+  return true;
+}
+
+// Locks the file opened, waiting for its writer; false, with the file
+// closed again, when that writer removed or replaced it meanwhile.
+bool AppendFile::open_existing(const std::string& path, const WaitNotice& on_wait) {
+  GuardedFile& f = *file_;
+  const struct stat opened = detail::regular_file(f.fd, path);
+  {
+    const std::lock_guard lock(f.mutex);
+    f.identity = {opened.st_dev, opened.st_ino};
+  }
+  if (GuardedFile::open_in_this_thread(f.identity, &f))
+    throw Error(path + " is being appended to by this thread already");
+  detail::lock_exclusive(f.fd, path, on_wait);
+  if (detail::still_named(opened, path)) return true;
+  const std::lock_guard lock(f.mutex);
+  f.release_locked();
+  return false;
+}
+
+// With the lock held: what the file holds now (a writer before this one may
+// have added to it) is what the append follows, and what an undo restores.
+void AppendFile::take_existing(const std::string& path, const ExistingCheck& check) {
+  GuardedFile& f = *file_;
+  struct stat locked {};
+  if (::fstat(f.fd, &locked) != 0) throw_system_error("cannot open", path, errno);
+  const auto size = static_cast<std::uint64_t>(locked.st_size);
+  if (size > 0) {
+    const ExistingContent existing(f.fd, size, path);
+    check ? check(existing) : refuse_broken_end(existing);
+  }
+  const std::lock_guard lock(f.mutex);
+  f.old_size = size;
+  f.expected_size = size;
+  f.undo_kind = GuardedFile::Undo::truncate;
 }
 
 AppendFile::AppendFile(AppendFile&&) noexcept = default;
@@ -116,6 +150,7 @@ void AppendFile::write(const char* data, std::size_t size) { file_->write(data, 
 void AppendFile::commit() {
   GuardedFile& f = *file_;
   const std::lock_guard lock(f.mutex);
+  f.check_unchanged_locked();
   if (const int err = f.close_first_copy_locked(); err != 0) {
     const std::string failure = "cannot close " + f.shown() + ": " + std::strerror(err);
     const std::string undo_failure = f.undo_locked();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,9 +73,41 @@ void GuardedFile::write(const char* data, std::size_t size) {
       const std::string failure = "cannot write " + shown_ + ": " + reason(errno);
       throw Error(with_undo_failure(failure, undo_locked()));
     }
+    const auto written = static_cast<std::uint64_t>(n);
+    // O_APPEND put the bytes at the end of the file: the offset after them
+    // tells whether that end was where this writer left it.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end >= 0 && static_cast<std::uint64_t>(end) != expected_size + written)
+      fail_changed_locked(static_cast<std::uint64_t>(end), static_cast<std::uint64_t>(end) - written);
+    expected_size += written;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+}
+
+void GuardedFile::check_unchanged_locked() {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const std::string failure = "cannot check " + shown_ + ": " + reason(errno);
+    throw Error(with_undo_failure(failure, undo_locked()));
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size != expected_size) fail_changed_locked(size, size);
+}
+
+void GuardedFile::fail_changed_locked(std::uint64_t size_now, std::uint64_t ours_from) {
+  std::string failure = shown_ + " was changed by another program during this run (it holds " +
+                        std::to_string(size_now) + " bytes where this run expects " +
+                        std::to_string(expected_size) + ")";
+  // Bytes from `ours_from` on are this writer's. Cut below what this writer
+  // expects, everything past old_size is this writer's or gone; written to,
+  // the other program's bytes follow this writer's and are not taken out.
+  if (ours_from > expected_size) {
+    undo_kind = Undo::nothing;
+    throw Error(failure + "; another program's bytes follow this run's, so it is left as it is");
+  }
+  old_size = std::min(old_size, ours_from);
+  throw Error(with_undo_failure(failure + "; this run's bytes were taken out again", undo_locked()));
 }
 
 int GuardedFile::close_first_copy_locked() noexcept {
@@ -100,10 +133,10 @@ void GuardedFile::abandon() {
   if (!failure.empty()) throw Error(with_undo_failure(failure_message(std::current_exception()), failure));
 }
 
-bool GuardedFile::open_in_process(const Identity& id, const GuardedFile* except) {
+bool GuardedFile::open_in_this_thread(const Identity& id, const GuardedFile* except) {
   const std::lock_guard lock(g_registry);
   for (GuardedFile* f = g_first; f != nullptr; f = f->next_) {
-    if (f == except) continue;
+    if (f == except || f->thread_ != std::this_thread::get_id()) continue;
     const std::lock_guard file_lock(f->mutex);
     if (f->fd >= 0 && f->identity.dev == id.dev && f->identity.ino == id.ino) return true;
   }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace zolt::detail {
 
@@ -42,6 +43,9 @@ class GuardedFile {
   std::string remove_path;     // for Undo::remove: the name this file has
   Identity identity;           // the file that remove_path must still name
   bool temporary = false;      // remove_path is a hidden copy, not the user's file
+  // For Undo::truncate: the size the file has when only this object writes
+  // to it, old_size plus what write() appended.
+  std::uint64_t expected_size = 0;
 
   // Puts things back as they were and disarms; a second call does nothing.
   // Returns "" or the failure, "could not restore X: reason". Needs the mutex.
@@ -51,6 +55,11 @@ class GuardedFile {
   // throws zolt::Error, "cannot write X: reason", with undo_locked()'s
   // failure appended when there is one.
   void write(const char* data, std::size_t size);
+
+  // Throws zolt::Error, after undoing, when the file no longer has
+  // expected_size: another program cut it or wrote to it behind the lock.
+  // Needs the mutex.
+  void check_unchanged_locked();
 
   // Closes the descriptor while a second copy of it keeps the lock and the
   // means to undo: the close reports what the file system could not write.
@@ -64,16 +73,22 @@ class GuardedFile {
   // message of the exception being handled, if any, and the undo's failure.
   void abandon();
 
-  // Whether another GuardedFile of this process has `id` open: taking its
-  // lock again would wait for ever.
-  static bool open_in_process(const Identity& id, const GuardedFile* except);
+  // Whether another GuardedFile made by the calling thread has `id` open:
+  // waiting for its lock would wait for ever. Another thread's file is
+  // waited for, as another process's is.
+  static bool open_in_this_thread(const Identity& id, const GuardedFile* except);
 
   // For the signal guard: takes every file's mutex for good (so that no
   // write follows), undoes each, and returns the failures, one per line.
   static std::string undo_all_for_exit() noexcept;
 
  private:
+  // The owner's end of the file changed: keeps undo from cutting into what
+  // another program wrote there, or from growing the file with zeros.
+  [[noreturn]] void fail_changed_locked(std::uint64_t size_now, std::uint64_t ours_from);
+
   std::string shown_;
+  std::thread::id thread_ = std::this_thread::get_id();
   GuardedFile* prev_ = nullptr;
   GuardedFile* next_ = nullptr;
 };

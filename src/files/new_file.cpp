@@ -65,6 +65,15 @@ bool exists(const std::string& path) {
   throw Error(path + " already exists; not replacing it");
 }
 
+// A true race (the name taken or freed between two steps) is met again only
+// if someone keeps doing it; past this many, it is reported.
+constexpr unsigned kAttempts = 100;
+
+[[noreturn]] void throw_replaced(const std::string& path) {
+  throw Error("cannot replace " + path + ": it was removed or replaced " + std::to_string(kAttempts) +
+              " times while this run waited for it");
+}
+
 }  // namespace
 
 NewFile::NewFile(const std::string& path, Existing existing, const WaitNotice& on_wait)
@@ -79,21 +88,12 @@ NewFile::NewFile(const std::string& path, Existing existing, const WaitNotice& o
     unnamed_ = f.fd >= 0;
     if (!unnamed_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
       throw_system_error("cannot create", path_, errno);
-    // Without unnamed files, a hidden one that the signal guard removes.
-    for (unsigned attempt = 0; f.fd < 0; ++attempt) {
-      const std::string hidden = hidden_name(path_, attempt);
-      f.fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (f.fd < 0 && (errno != EEXIST || attempt == 100)) throw_system_error("cannot create", path_, errno);
-      struct stat st {};
-      if (f.fd >= 0 && ::fstat(f.fd, &st) == 0) {
-        f.identity = {st.st_dev, st.st_ino};
-        f.remove_path = hidden;
-        f.temporary = true;
-        f.undo_kind = GuardedFile::Undo::remove;
-      }
+    if (unnamed_) {
+      // Locked from the start, so that it appears under `path` locked.
+      ::flock(f.fd, LOCK_EX | LOCK_NB);
+    } else {
+      create_hidden();
     }
-    // Locked from the start, so that it appears under `path` locked.
-    ::flock(f.fd, LOCK_EX | LOCK_NB);
     if (old_fd_ >= 0 && ::fchmod(f.fd, old_mode_) != 0)
       throw_system_error("cannot keep the permissions of", path_, errno);
   } catch (...) {
@@ -120,19 +120,47 @@ NewFile::~NewFile() {
   file_->release_locked();
 }
 
+// Without unnamed files, a hidden one that the signal guard removes. It is
+// locked before it is used: an unlocked one is a dead run's leftover to
+// whoever finds it, and one removed as such before the lock is taken is
+// left for the next name.
+void NewFile::create_hidden() {
+  GuardedFile& f = *file_;
+  for (unsigned attempt = 0; f.fd < 0; ++attempt) {
+    const std::string hidden = hidden_name(path_, attempt);
+    f.fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (f.fd < 0 && (errno != EEXIST || attempt == kAttempts))
+      throw_system_error("cannot create", path_, errno);
+    if (f.fd < 0) continue;
+    struct stat st {};
+    while (::flock(f.fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (::fstat(f.fd, &st) != 0 || !detail::still_named(st, hidden)) {
+      ::close(f.fd);
+      f.fd = -1;
+      continue;
+    }
+    f.identity = {st.st_dev, st.st_ino};
+    f.remove_path = hidden;
+    f.temporary = true;
+    f.undo_kind = GuardedFile::Undo::remove;
+  }
+}
+
 void NewFile::lock_existing() {
   // Read access is enough for the lock, except where flock is emulated by a
   // write lock on the server (NFS): there the file is opened again for
   // writing, which changes nothing in it either.
   int access = O_RDONLY;
-  for (;;) {
+  for (unsigned attempt = 0;; ++attempt) {
+    if (attempt == kAttempts) throw_replaced(path_);
     const int fd = detail::open_target(path_, access);
     if (fd < 0) return;  // none (any more)
     struct stat st {};
     try {
       st = detail::regular_file(fd, path_);
-      if (GuardedFile::open_in_process({st.st_dev, st.st_ino}, nullptr))
-        throw Error(path_ + " is being written by this process already");
+      if (GuardedFile::open_in_this_thread({st.st_dev, st.st_ino}, nullptr))
+        throw Error(path_ + " is being written by this thread already");
       detail::lock_exclusive(fd, path_, on_wait_);
     } catch (const SystemError& e) {
       ::close(fd);
@@ -178,7 +206,8 @@ void NewFile::put_in_place() {
   // Where no file has the name, the new one takes it only if it is still
   // free: one that appeared meanwhile is some other writer's, locked by
   // them, and is waited for and replaced as an old file.
-  while (old_fd_ < 0) {
+  for (unsigned attempt = 0; old_fd_ < 0; ++attempt) {
+    if (attempt == kAttempts) throw_replaced(path_);
     int err = 0;
     {
       const std::lock_guard lock(f.mutex);
@@ -201,7 +230,8 @@ void NewFile::put_in_place() {
     for (unsigned attempt = 0; f.remove_path.empty(); ++attempt) {
       const std::string hidden = hidden_name(path_, attempt);
       const int err = link_unnamed(f.fd, hidden);
-      if (err != 0 && (err != EEXIST || attempt == 100)) throw_system_error("cannot replace", path_, err);
+      if (err != 0 && (err != EEXIST || attempt == kAttempts))
+        throw_system_error("cannot replace", path_, err);
       if (err == 0) {
         f.remove_path = hidden;
         f.temporary = true;

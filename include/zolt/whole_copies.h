@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// What an instance file may hold before another copy is appended to it:
+// whole copies of that very instance and nothing else, so that an append
+// never mixes instances or glues a copy to a cut one.
+#pragma once
+
+#include <string>
+
+#include "zolt/append_file.h"
+#include "zolt/export.h"
+#include "zolt/instance_id.h"
+
+namespace zolt {
+
+// A check for AppendFile: the file must hold k whole copies of instance
+// `id`, that is its size a whole multiple of the instance's exact size and
+// the first and last stretch of every copy the instance's. Otherwise it
+// throws zolt::Error saying what was found, "X holds 1 whole copy and part
+// of another; not appending to it" or "X holds another instance or foreign
+// data; not appending to it", followed by `advice`. The size is computed on
+// `workers` threads (0: one per core).
+ZOLT_API ExistingCheck whole_copies_of(
+    const InstanceId& id, unsigned workers = 0,
+    std::string advice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)");
+
+}  // namespace zolt

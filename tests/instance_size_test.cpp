@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "zolt/instance_size.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "zolt/instance_text.h"
+
+namespace {
+
+using zolt::InstanceId;
+using zolt::WeightType;
+
+std::uint64_t streamed_bytes(const InstanceId& id) {
+  std::uint64_t bytes = 0;
+  zolt::stream_instance_text(id, 0, [&](const char*, std::size_t size, std::uint64_t, std::uint64_t) {
+    bytes += size;
+    return true;
+  });
+  return bytes;
+}
+
+// The sizes must be those of the text the writer makes, -10.00 lines (one
+// byte longer) and point numbers of every width included.
+TEST(InstanceSize, IsThatOfTheWrittenText) {
+  const std::vector<InstanceId> ids{
+      {WeightType::I, 1, 7u, 1},        {WeightType::I, 2, 7u, 1},         {WeightType::II, 3, 1u, 2},
+      {WeightType::II, 200, 42u, 1},    {WeightType::I, 999, 3u, 4},       {WeightType::II, 1200, 5u, 11},
+      {WeightType::II, 3000, 1000u, 1}, {WeightType::II, 3000, 1000u, 10},
+  };
+  const std::vector<std::uint64_t> bytes = zolt::instance_text_sizes(ids, 0);
+  ASSERT_EQ(bytes.size(), ids.size());
+  for (std::size_t n = 0; n < ids.size(); ++n) {
+    EXPECT_EQ(bytes[n], streamed_bytes(ids[n])) << "N " << ids[n].N << ", instance " << ids[n].tt;
+  }
+  // One thread gives the same sums as many.
+  EXPECT_EQ(zolt::instance_text_sizes(ids, 1), bytes);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "zolt/whole_copies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/error_message.h"
+#include "support/temp_dir.h"
+#include "zolt/instance_text.h"
+
+namespace {
+
+using zolt::InstanceId;
+using zolt::WeightType;
+using zolt::test::error_message;
+using zolt::test::read_file;
+using zolt::test::TempDir;
+using zolt::test::write_file;
+
+std::string text_of(const InstanceId& id) {
+  std::string text;
+  zolt::stream_instance_text(id, 0, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+    text.append(data, size);
+    return true;
+  });
+  return text;
+}
+
+// What opening a file holding `content` to append instance `id` says:
+// "(no error)", or the refusal after the file's name, without the advice.
+// The append is never committed.
+std::string verdict(const InstanceId& id, const std::string& content) {
+  TempDir dir;
+  const std::string path = (dir / "f.txt").string();
+  write_file(path, content);
+  const std::string failure = error_message([&] {
+    zolt::AppendFile file(path, {}, zolt::whole_copies_of(id, 0, ""));
+    file.write("x", 1);
+  });
+  EXPECT_EQ(read_file(path), content) << "the file is left as it was";
+  return failure.rfind(path, 0) == 0 ? failure.substr(path.size() + 1) : failure;
+}
+
+// A small instance, whose first and last stretches overlap, and one with
+// more pairs than a stretch holds, so that a copy's middle is not read.
+TEST(WholeCopies, OnlyWholeCopiesOfTheSameInstanceAreAppendedTo) {
+  const std::string foreign = "holds another instance or foreign data; not appending to it";
+  const std::string accepted = "(no error)";
+  for (const int N : {20, 200}) {
+    const InstanceId id{WeightType::I, N, 1u, 1};
+    const std::string copy = text_of(id);
+    const std::string last_changed = copy.substr(0, copy.size() - 4) + "9 \r\n";
+    const std::string first_line = copy.substr(0, copy.find('\n') + 1);
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {copy, accepted},
+        {copy + copy + copy, accepted},
+        {first_line, "holds part of a copy of this instance; not appending to it"},
+        {copy + first_line, "holds 1 whole copy and part of another; not appending to it"},
+        {copy + copy + first_line, "holds 2 whole copies and part of another; not appending to it"},
+        {copy + "x", foreign},
+        {text_of({WeightType::I, N, 2u, 1}), foreign},
+        {text_of({WeightType::I, N, 1u, 2}), foreign},
+        {text_of({WeightType::II, N, 1u, 1}), foreign},
+        {copy + text_of({WeightType::I, N, 1u, 2}), foreign},
+        {copy + last_changed, foreign},
+        {std::string(copy.size(), ' '), foreign},
+        {"x" + copy, foreign},
+    };
+    for (const auto& [content, expected] : cases) {
+      EXPECT_EQ(verdict(id, content), expected) << "N " << N << ", " << content.size() << " bytes";
+    }
+  }
+}
+
+TEST(WholeCopies, AnInstanceOfOnePointIsEmpty) {
+  EXPECT_EQ(verdict({WeightType::I, 1, 1u, 1}, "1   2    3.08 \r\n"),
+            "holds another instance or foreign data; not appending to it");
+}
+
+TEST(WholeCopies, TheAdviceFollowsTheRefusal) {
+  TempDir dir;
+  write_file(dir / "f.txt", "x");
+  EXPECT_EQ(
+      error_message([&] {
+        zolt::AppendFile file((dir / "f.txt").string(), {}, zolt::whole_copies_of({WeightType::I, 3, 1u, 1}));
+      }),
+      (dir / "f.txt").string() +
+          " holds another instance or foreign data; not appending to it ('zolt verify' tells what it holds; "
+          "'zolt generate --replace' writes it anew)");
+}
+
+}  // namespace
