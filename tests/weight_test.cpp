@@ -97,9 +97,17 @@ TEST(Weight, MagnitudesAreDistinctAndBelowTen) {
   EXPECT_GE(zolt::magnitude(WeightType::II, 0), 5.0);
 }
 
+// Names and types map both ways, exactly: a name in another case or with
+// blanks is no type (the command and Python fold case themselves).
 TEST(Weight, TypeNames) {
   EXPECT_EQ(zolt::type_name(WeightType::I), "I");
   EXPECT_EQ(zolt::type_name(WeightType::II), "II");
+  for (const zolt::WeightTypeName& t : zolt::kWeightTypeNames) {
+    EXPECT_EQ(zolt::weight_type_named(t.name), t.type) << t.name;
+  }
+  for (const char* other : {"", "i", "III", "I ", "1", "2"}) {
+    EXPECT_EQ(zolt::weight_type_named(other), std::nullopt) << "'" << other << "'";
+  }
 }
 
 // The first pairs of the run seeded with 3000, type I, as its first file

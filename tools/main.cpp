@@ -28,8 +28,11 @@ using zolt::tool::print;
 
 constexpr int kUsage = 2;
 
-const std::map<std::string, zolt::WeightType> kTypes{{"I", zolt::WeightType::I},
-                                                     {"II", zolt::WeightType::II}};
+const std::map<std::string, zolt::WeightType> kTypes = [] {
+  std::map<std::string, zolt::WeightType> types;
+  for (const zolt::WeightTypeName& t : zolt::kWeightTypeNames) types.emplace(t.name, t.type);
+  return types;
+}();
 
 // One line on standard error, as zolt: ...
 int fail(int status, const std::string& message) {
@@ -168,7 +171,9 @@ struct Cli {
     verify->add_option("-s,--seed", verify_seed, "Seed, instead of the fixed build's")
         ->transform(decimal(0, UINT32_MAX));
     verify->add_option("--prefix", verify_prefix, "File-name prefix of the files' names");
-    verify->add_option("-j,--jobs", verify_jobs, "Threads (default: one per core)")
+    verify
+        ->add_option("-j,--jobs", verify_jobs,
+                     "Threads (default: one per CPU this process may use, at most 8)")
         ->transform(decimal(1, 1024));
 
     builds = app.add_subcommand("builds", "List the four fixed builds and the files each one writes");

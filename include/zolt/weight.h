@@ -3,7 +3,9 @@
 // how they become the pair's signed weight.
 #pragma once
 
+#include <array>
 #include <cfloat>
+#include <optional>
 #include <string_view>
 
 #include "zolt/export.h"
@@ -18,8 +20,21 @@ static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
 
 enum class WeightType { I, II };
 
+// Every weight type with its name, in order: what the command, the Python
+// package and file names call it.
+struct WeightTypeName {
+  WeightType type;
+  std::string_view name;
+};
+inline constexpr std::array<WeightTypeName, 2> kWeightTypeNames{
+    {{WeightType::I, "I"}, {WeightType::II, "II"}}};
+
 // "I" or "II".
 ZOLT_API std::string_view type_name(WeightType type);
+
+// The type of that name, exactly as type_name() spells it; nullopt for any
+// other text.
+ZOLT_API std::optional<WeightType> weight_type_named(std::string_view name);
 
 // The magnitude draw is reduced modulo this count to the index k.
 inline constexpr int kMagnitudeCount = 30000;

@@ -6,9 +6,12 @@
 namespace zolt::python {
 
 WeightType weight_type(std::string_view name) {
-  if (name == "I") return WeightType::I;
-  if (name == "II") return WeightType::II;
-  throw Error("unknown weight type '" + std::string(name) + "'; use 'I' or 'II'");
+  if (const auto type = weight_type_named(name)) return *type;
+  std::string names;
+  for (const WeightTypeName& t : kWeightTypeNames) {
+    names += std::string(names.empty() ? "'" : " or '") + std::string(t.name) + "'";
+  }
+  throw Error("unknown weight type '" + std::string(name) + "'; use " + names);
 }
 
 }  // namespace zolt::python
@@ -16,6 +19,9 @@ WeightType weight_type(std::string_view name) {
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The compiled core of the zolt package; use the functions of zolt itself.";
   m.attr("__version__") = ZOLT_VERSION_STRING;
+  pybind11::list types;
+  for (const zolt::WeightTypeName& t : zolt::kWeightTypeNames) types.append(std::string(t.name));
+  m.attr("weight_types") = pybind11::tuple(types);
   zolt::python::bind_errors(m);
   zolt::python::bind_builds(m);
   zolt::python::bind_instance(m);

@@ -95,9 +95,10 @@ def _integer(value: Any, name: str, low: int, high: int) -> int:
 
 
 def _weight_type(value: Any) -> str:
-    if isinstance(value, str) and value.upper() in ("I", "II"):
+    if isinstance(value, str) and value.upper() in _core.weight_types:
         return value.upper()
-    raise Error(f"unknown weight type {value!r}; use 'I' or 'II'")
+    names = " or ".join(repr(name) for name in _core.weight_types)
+    raise Error(f"unknown weight type {value!r}; use {names}")
 
 
 def _seed(type: str, points: int, seed: Any) -> int:

@@ -6,6 +6,7 @@ from typing import List, Optional, Tuple
 import numpy as np
 
 __version__: str
+weight_types: Tuple[str, ...]
 
 class Error(ValueError): ...
 

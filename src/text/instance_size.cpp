@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "common/parallel.h"
 #include "zolt/instance_pairs.h"
 #include "zolt/weight_text.h"
 
@@ -104,34 +102,15 @@ std::vector<std::uint64_t> instance_text_sizes(const std::vector<InstanceId>& id
 
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
-  std::exception_ptr failure;
-  auto work = [&] {
-    try {
-      for (std::size_t n = next++; n < items.size(); n = next++) {
-        const Item& it = items[n];
-        const InstanceId& id = ids[it.file];
-        const std::uint64_t sum =
-            text_bytes(id, lengths[id.type == WeightType::I ? 0 : 1], it.first, it.count);
-        const std::lock_guard lock(mutex);
-        bytes[it.file] += sum;
-      }
-    } catch (...) {
+  detail::run_workers(jobs != 0 ? jobs : detail::worker_count(), items.size(), [&](unsigned) {
+    for (std::size_t n; (n = next++) < items.size();) {
+      const Item& it = items[n];
+      const InstanceId& id = ids[it.file];
+      const std::uint64_t sum = text_bytes(id, lengths[id.type == WeightType::I ? 0 : 1], it.first, it.count);
       const std::lock_guard lock(mutex);
-      if (!failure) failure = std::current_exception();
+      bytes[it.file] += sum;
     }
-  };
-  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> threads;
-  for (unsigned t = 1; t < jobs && t < items.size(); ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // the threads that started, and this one, do the work
-    }
-  }
-  work();
-  for (std::thread& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
+  });
   return bytes;
 }
 
