@@ -28,15 +28,26 @@ double** allocate(int N) {
   }
 }
 
+namespace {
+
+// Threads that make the text of a file. The kernel takes one file's writes
+// one at a time, at about the pace of one thread making text: 2, 4 and 8
+// threads wrote the ten files of a 5000-point run in the same time, and
+// each costs a chunk buffer, against a peak memory within 10% of the
+// matrix.
+constexpr unsigned kWriters = 4;
+
+}  // namespace
+
 void append_instance_file(const Build& build, int tt, int N, const double* const* D) {
   // A second run in this folder waits here, silently, for this file.
   AppendFile file(instance_file_name(file_prefix(build.type), tt, N), {},
                   whole_copies_of({build.type, N, build.seed, tt}));
   try {
-    write_instance(N, D, [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
-      file.write(data, size);
-      return true;
-    });
+    place_instance(N, D, kWriters,
+                   [&](std::size_t, std::uint64_t offset, const char* data, std::size_t size, std::uint64_t) {
+                     file.write_at(data, size, offset);
+                   });
   } catch (...) {
     file.abandon();
     throw;

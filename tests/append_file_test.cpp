@@ -329,6 +329,28 @@ TEST_F(FileSizeLimit, FailedWriteUndoesTheAppend) {
   }
 }
 
+// Pieces written at offsets, in any order, land after what the file held;
+// once one fails, the file is put back and every later piece fails the
+// same way instead of growing it again.
+TEST_F(FileSizeLimit, WritesAtOffsets) {
+  TempDir dir;
+  const auto path = dir / "old.txt";
+  write_file(path, "kept\r\n");
+  {
+    zolt::AppendFile file(path.string());
+    file.write_at("cc\r\n", 4, 4);
+    file.write_at("aa\r\n", 4, 0);
+    file.commit();
+  }
+  EXPECT_EQ(read_file(path), "kept\r\naa\r\ncc\r\n");
+  zolt::AppendFile file(path.string());
+  file.write_at(big.data(), 100, 2000);
+  const std::string failure = "cannot write " + path.string() + ": File too large";
+  EXPECT_EQ(error_message([&] { file.write_at(big.data(), 100, 5000); }), failure);
+  EXPECT_EQ(error_message([&] { file.write_at(big.data(), 100, 0); }), failure);
+  EXPECT_EQ(read_file(path), "kept\r\naa\r\ncc\r\n");
+}
+
 TEST_F(FileSizeLimit, FailedUndoIsReported) {
   TempDir dir;
   for (const bool existed : {true, false}) {

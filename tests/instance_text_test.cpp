@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -128,6 +130,81 @@ TEST(InstanceText, PairsOutsideTheInstanceAreRefused) {
   EXPECT_THROW(zolt::stream_instance_text(id, zolt::PairSpan{40, 6}, 1, sink), zolt::Error);
   EXPECT_THROW(zolt::stream_instance_text(id, zolt::PairSpan{46, 0}, 1, sink), zolt::Error);
   EXPECT_THROW(zolt::stream_instance_text(id, zolt::PairSpan{1, UINT64_MAX}, 1, sink), zolt::Error);
+}
+
+// All the cases at once, each chunk put at its offset: every text comes out
+// whole, and each text is told done once, only after its last chunk.
+TEST(PlacedInstanceTexts, EveryTextWholeAtItsOffsets) {
+  const std::vector<InstanceId> ids(std::begin(kCases), std::end(kCases));
+  for (const unsigned workers : {1u, 3u, 16u}) {
+    std::vector<std::string> texts(ids.size());
+    std::vector<std::uint64_t> pairs(ids.size(), 0);
+    std::vector<int> done(ids.size(), 0);
+    std::vector<bool> placed_after_done(ids.size(), false);
+    std::mutex mutex;
+    zolt::place_instance_texts(
+        ids, workers,
+        [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size, std::uint64_t n) {
+          const std::lock_guard lock(mutex);
+          std::string& text = texts[t];
+          if (text.size() < offset + size) text.resize(offset + size, '\0');
+          text.replace(offset, size, data, size);
+          pairs[t] += n;
+          if (done[t] > 0) placed_after_done[t] = true;
+        },
+        [&](std::size_t t) {
+          const std::lock_guard lock(mutex);
+          ++done[t];
+        });
+    for (std::size_t t = 0; t < ids.size(); ++t) {
+      const InstanceId& id = ids[t];
+      EXPECT_EQ(
+          zolt::test::first_difference(texts[t], zolt::test::written_text(zolt::test::plain_instance(id))),
+          "")
+          << "N " << id.N << ", " << workers << " workers";
+      EXPECT_EQ(pairs[t], zolt::pair_count(id.N));
+      EXPECT_EQ(done[t], 1) << "N " << id.N;
+      EXPECT_FALSE(placed_after_done[t]) << "N " << id.N;
+    }
+  }
+}
+
+// A text whose sink or completion fails is given up with every later one,
+// while the threads of the others still wait for the sizes of the chunks
+// before theirs; the texts before it are finished, and the failure of the
+// earliest failing text reaches the caller.
+TEST(PlacedInstanceTexts, AFailingTextGivesUpItAndTheTextsAfterIt) {
+  const std::vector<InstanceId> ids{
+      {WeightType::I, 1200, 7u, 1}, {WeightType::II, 1200, 7u, 2}, {WeightType::I, 1200, 7u, 3}};
+  const std::size_t chunks = zolt::detail::chunk_count(zolt::pair_count(1200));
+  for (const bool in_done : {false, true}) {
+    for (const unsigned workers : {1u, 4u, 16u}) {
+      std::vector<std::atomic<std::size_t>> placed(ids.size());
+      std::vector<std::atomic<int>> done(ids.size());
+      try {
+        zolt::place_instance_texts(
+            ids, workers,
+            [&](std::size_t t, std::uint64_t, const char*, std::size_t, std::uint64_t) {
+              // Text 2 fails too, later: text 1's failure is the one told.
+              if (!in_done && t >= 1 && placed[t]++ == (t == 1 ? 5 : 7)) {
+                throw std::runtime_error("text " + std::to_string(t));
+              }
+            },
+            [&](std::size_t t) {
+              if (in_done && t >= 1) throw std::runtime_error("text " + std::to_string(t));
+              ++done[t];
+            });
+        ADD_FAILURE() << "no exception";
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "text 1") << workers << " workers";
+      }
+      EXPECT_EQ(done[0].load(), 1) << workers << " workers: the text before the failure is finished";
+      EXPECT_EQ(done[1].load() + done[2].load(), 0) << workers << " workers";
+      if (!in_done) {
+        EXPECT_LT(placed[1].load(), chunks) << workers << " workers";
+      }
+    }
+  }
 }
 
 }  // namespace

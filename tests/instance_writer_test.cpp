@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -77,6 +78,29 @@ TEST(InstanceWriter, SinkGetsChunksInOrderAndCanStop) {
                                       throw std::runtime_error("sink failed");
                                     }),
                std::runtime_error);
+}
+
+// Placed at offsets from several threads, the text is the streamed one,
+// the formatted doubles included.
+TEST(InstanceWriter, PlacedTextEqualsTheStreamedText) {
+  const int N = 1000;
+  Matrix m(N);
+  zolt::Rng rng(3000);
+  zolt::refill(zolt::WeightType::I, N, m.rows.data(), rng);
+  m.rows[5][900] = 77.125;
+  for (const unsigned workers : {1u, 4u}) {
+    std::string placed;
+    std::mutex mutex;
+    zolt::place_instance(
+        N, m.rows.data(), workers,
+        [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size, std::uint64_t) {
+          const std::lock_guard lock(mutex);
+          EXPECT_EQ(t, 0u);
+          if (placed.size() < offset + size) placed.resize(offset + size, '\0');
+          placed.replace(offset, size, data, size);
+        });
+    EXPECT_EQ(zolt::test::first_difference(placed, written_text(m)), "") << workers << " workers";
+  }
 }
 
 }  // namespace

@@ -203,6 +203,17 @@ TEST_P(NewFileTest, WriteFailureNamesTheUsersFileAndKeepsTheOld) {
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.npy"});
 }
 
+TEST_P(NewFileTest, PiecesAtOffsetsInAnyOrder) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  NewFile file(path.string(), NewFile::Existing::replace);
+  file.write_at("cc\r\n", 4, 8);
+  file.write_at("aa\r\n", 4, 0);
+  file.write_at("bb\r\n", 4, 4);
+  file.commit();
+  EXPECT_EQ(read_file(path), "aa\r\nbb\r\ncc\r\n");
+}
+
 TEST_P(NewFileTest, FolderThatCannotTakeIt) {
   TempDir dir;
   EXPECT_EQ(error_message([&] { put(dir / "missing" / "a.txt", NewFile::Existing::replace, "x"); }),

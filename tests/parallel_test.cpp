@@ -131,6 +131,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailingChunk,
                                            Failure{false, 0, 4}, Failure{false, 1234, 1},
                                            Failure{false, 1234, 4}, Failure{false, 2999, 8}));
 
+class Unordered : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(Unordered, RunsEveryItemOnce) {
+  constexpr std::size_t kItems = 20000;
+  std::vector<std::atomic<int>> runs(kItems);
+  std::atomic<bool> wrong{false};
+  run_unordered(kItems, GetParam(), [&](std::size_t c, std::vector<char>& buffer) {
+    const std::size_t size = fill_chunk(c, buffer);
+    if (!is_chunk(c, buffer.data(), size)) wrong = true;
+    runs[c].fetch_add(1);
+  });
+  EXPECT_FALSE(wrong);
+  for (std::size_t c = 0; c < kItems; ++c) ASSERT_EQ(runs[c].load(), 1) << "item " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, Unordered, ::testing::Values(0u, 1u, 2u, 3u, 8u, 64u));
+
+TEST(Unordered, AnExceptionStopsTheRunAndReachesTheCaller) {
+  for (const unsigned workers : {1u, 4u, 16u}) {
+    std::atomic<std::size_t> after{0};
+    try {
+      run_unordered(100000, workers, [&](std::size_t c, std::vector<char>&) {
+        if (c == 600) throw std::runtime_error("item 600");
+        if (c > 600) after.fetch_add(1);
+      });
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "item 600");
+    }
+    // The run stopped: only items that other threads took before they saw
+    // the failure ran after it.
+    EXPECT_LT(after.load(), 100000u - 601) << workers << " workers";
+  }
+}
+
 TEST(RunParallel, RunsEveryIndexOnce) {
   for (const unsigned count : {1u, 2u, 7u, 64u}) {
     std::vector<std::atomic<int>> runs(count);

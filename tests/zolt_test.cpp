@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -340,6 +341,48 @@ TEST(ZoltGenerate, WriteFailureLeavesTheFileAsItWas) {
     EXPECT_EQ(o.err, "zolt: cannot write ./QORI2_3000.txt: File too large\n");
     EXPECT_TRUE(read_file(dir / "QORI2_3000.txt") == kept);
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI2_3000.txt"});
+  }
+}
+
+// Ten files written at once, one of which fails: the files before it are
+// whole, it keeps what it held, and no file after it is left, not even one
+// that was complete before the failure. A file that cannot take the append
+// (the size limit: it held one copy of 6.3 MB already) fails while written;
+// a folder in a file's place fails at the open, after the files before it
+// are written.
+TEST(ZoltGenerate, AFailingFileLeavesTheFilesBeforeItWholeAndNoneAfter) {
+  struct Case {
+    int failing;
+    std::function<void(const fs::path&)> make;
+    std::string failure;
+  };
+  const std::string held = zolt::test::streamed_text({WeightType::I, 800, 1u, 3});
+  const Case cases[] = {
+      {3, [&](const fs::path& f) { write_file(f, held); }, "cannot write ./QORI3_800.txt: File too large"},
+      {4, [](const fs::path& f) { fs::create_directory(f); }, "cannot open ./QORI4_800.txt: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string failing = "QORI" + std::to_string(c.failing) + "_800.txt";
+    c.make(dir / failing);
+    const Outcome o = zolt_in(dir.path(), {"generate", "-t", "I", "-n", "800", "-s", "1", "-j", "10"},
+                              {{RLIMIT_FSIZE, 10 << 20}});
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_EQ(o.err, "zolt: " + c.failure + "\n");
+    std::vector<std::string> whole;
+    for (int tt = 1; tt < c.failing; ++tt) {
+      whole.push_back("QORI" + std::to_string(tt) + "_800.txt");
+      EXPECT_EQ(first_difference(read_file(dir / whole.back()),
+                                 zolt::test::streamed_text({WeightType::I, 800, 1u, tt})),
+                "")
+          << whole.back();
+    }
+    whole.push_back(failing);
+    std::sort(whole.begin(), whole.end());
+    EXPECT_EQ(files_in(dir.path()), whole) << c.failure;
+    if (c.failing == 3) {
+      EXPECT_EQ(read_file(dir / failing), held);
+    }
   }
 }
 

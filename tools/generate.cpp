@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <variant>
 
 #include "npy.h"
 #include "output.h"
@@ -17,6 +21,7 @@
 #include "progress.h"
 #include "zolt/append_file.h"
 #include "zolt/compressed_text.h"
+#include "zolt/cpus.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_pairs.h"
@@ -92,6 +97,190 @@ void make_folder(const std::string& folder) {
   if (!S_ISDIR(st.st_mode)) throw_system_error("cannot use the output folder", folder, ENOTDIR);
 }
 
+// A text file of the run: appended to, or new and put in place at commit.
+using TextFile = std::variant<AppendFile, NewFile>;
+
+// The name of instance tt's file in the folder.
+std::string file_name(const GenerateOptions& o, int tt) {
+  std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
+  if (o.compression) name += *o.compression == TextCompression::zstd ? ".zst" : ".gz";
+  if (o.part) name = part_file_name(name, *o.part);
+  return name;
+}
+
+// The pairs of each instance that the run writes.
+PairSpan text_span(const GenerateOptions& o) {
+  return o.part ? instance_part(o.N, o.part->k, o.part->m) : PairSpan{0, pair_count(o.N)};
+}
+
+// The threads of a run: one per CPU this process may use, at most --jobs.
+unsigned thread_count(unsigned jobs) {
+  const unsigned cpus = usable_cpus();
+  return jobs == 0 ? cpus : std::min(jobs, cpus);
+}
+
+// A stretch of the run's instances, written at once: every file its own,
+// with its lock, its undo and its commit.
+class Batch {
+ public:
+  Batch(const GenerateOptions& o, std::size_t first, std::size_t count, const WaitNotice& notice) : o_(o) {
+    for (std::size_t n = first; n < first + count; ++n) ids_.push_back({o.type, o.N, o.seed, o.instances[n]});
+    open_files(notice);
+  }
+
+  // Writes every file that could be opened and commits them in instance
+  // order: a failure leaves every file of the batch that is not committed
+  // as it was, so that the files completed stay a prefix of the run. When
+  // a file could not be opened, those before it are written first and its
+  // failure is thrown afterwards.
+  void write(unsigned threads, Progress& progress) {
+    try {
+      place_instance_texts(
+          ids_, std::vector<PairSpan>(ids_.size(), text_span(o_)), threads,
+          [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size, std::uint64_t pairs) {
+            std::visit([&](auto& f) { f.write_at(data, size, offset); }, files_[t]);
+            progress.advance(pairs, size);
+          },
+          [&](std::size_t t) { commit_in_order(t); });
+    } catch (...) {
+      abandon_the_rest();
+    }
+    if (open_failure_) std::rethrow_exception(open_failure_);
+  }
+
+  // "QORI1_5000.txt ... QORI4_5000.txt (1-4/10)".
+  std::string label(std::size_t first, std::size_t total) const {
+    std::string label = names_.front();
+    std::string range = std::to_string(first + 1);
+    if (names_.size() > 1) {
+      label += " ... ";
+      label += names_.back();
+      range += '-';
+      range += std::to_string(first + names_.size());
+    }
+    return label + " (" + range + "/" + std::to_string(total) + ")";
+  }
+  std::uint64_t pairs() const { return text_span(o_).count * ids_.size(); }
+
+ private:
+  ExistingCheck whole_copies(const InstanceId& id) const {
+    return o_.append_advice.empty() ? whole_copies_of(id, o_.jobs)
+                                    : whole_copies_of(id, o_.jobs, o_.append_advice);
+  }
+
+  // Opens the files in instance order, as every run does, so that two runs
+  // that wait for each other's locks wait in the same order.
+  void open_files(const WaitNotice& notice) {
+    files_.reserve(ids_.size());
+    for (const InstanceId& id : ids_) {
+      const std::string name = file_name(o_, id.tt);
+      const std::string target = o_.folder + "/" + name;
+      try {
+        // A second copy of a part would not make the parts join: a part
+        // replaces a file only when asked to, as whole files do.
+        if (o_.part || o_.replace) {
+          files_.emplace_back(std::in_place_type<NewFile>, target,
+                              o_.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
+        } else {
+          // Text is appended only to whole copies of its instance.
+          files_.emplace_back(std::in_place_type<AppendFile>, target, notice, whole_copies(id));
+        }
+      } catch (...) {
+        open_failure_ = std::current_exception();
+        break;
+      }
+      names_.push_back(name);
+    }
+    if (files_.empty()) std::rethrow_exception(open_failure_);
+    ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(files_.size()), ids_.end());
+    done_.assign(files_.size(), false);
+  }
+
+  void commit_in_order(std::size_t t) {
+    const std::lock_guard lock(commit_mutex_);
+    done_[t] = true;
+    while (committed_ < files_.size() && done_[committed_]) {
+      std::visit([](auto& f) { f.commit(); }, files_[committed_]);
+      ++committed_;
+    }
+  }
+
+  // Called while the failure is being handled: undoes every file not
+  // committed and throws that failure, or the first failure to undo, which
+  // tells both.
+  [[noreturn]] void abandon_the_rest() {
+    std::exception_ptr failure = std::current_exception();
+    bool undo_failed = false;
+    for (std::size_t t = committed_; t < files_.size(); ++t) {
+      try {
+        std::visit([](auto& f) { f.abandon(); }, files_[t]);
+      } catch (...) {
+        if (!undo_failed) failure = std::current_exception();
+        undo_failed = true;
+      }
+    }
+    std::rethrow_exception(failure);
+  }
+
+  const GenerateOptions& o_;
+  std::vector<InstanceId> ids_;
+  std::vector<std::string> names_;
+  std::vector<TextFile> files_;
+  std::exception_ptr open_failure_;
+  std::mutex commit_mutex_;
+  std::vector<bool> done_;
+  std::size_t committed_ = 0;
+};
+
+// Text files, as many at once as there are threads, each written on all of
+// them, every chunk at its place.
+void write_placed_files(const GenerateOptions& o, Progress& progress, const WaitNotice& notice) {
+  const unsigned threads = thread_count(o.jobs);
+  for (std::size_t first = 0; first < o.instances.size(); first += threads) {
+    Batch batch(o, first, std::min<std::size_t>(threads, o.instances.size() - first), notice);
+    // Started once the files are open and locked: a wait is told on a line
+    // of its own.
+    progress.start(batch.label(first, o.instances.size()), batch.pairs());
+    batch.write(threads, progress);
+  }
+}
+
+// One file after another, each made in order: standard output, compressed
+// text and .npy files.
+void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNotice& notice,
+                    std::optional<StandardOutput>& out) {
+  std::size_t done = 0;
+  for (const int tt : o.instances) {
+    ++done;
+    const InstanceId id{o.type, o.N, o.seed, tt};
+    const std::string name = file_name(o, tt);
+    const std::string label =
+        name + " (" + std::to_string(done) + "/" + std::to_string(o.instances.size()) + ")";
+    const PairSpan span = text_span(o);
+    const std::uint64_t units = o.npy ? static_cast<std::uint64_t>(o.N) : span.count;
+    auto fill = [&](auto& file) {
+      // Started once the file is open and locked: a wait is told on a line
+      // of its own.
+      progress.start(label, units);
+      o.npy ? write_npy(file, id, o.jobs, progress) : write_text(file, o, id, span, progress);
+    };
+    // A .npy file is always written whole: appending would not make a
+    // matrix, nor would a second copy of a part make the parts join. Like
+    // text, they replace a file only when asked to.
+    if (out) {
+      write_whole(*out, fill);
+    } else if (o.npy || o.part || o.replace) {
+      NewFile file(o.folder + "/" + name, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse,
+                   notice);
+      write_whole(file, fill);
+    } else {
+      // Compressed data keeps the general rule for appending, for now.
+      AppendFile file(o.folder + "/" + name, notice);
+      write_whole(file, fill);
+    }
+  }
+}
+
 }  // namespace
 
 void generate(const GenerateOptions& o) {
@@ -108,43 +297,12 @@ void generate(const GenerateOptions& o) {
   // Instance text on the terminal leaves no line for the progress.
   Progress progress(!o.quiet && !(o.to_stdout && ::isatty(STDOUT_FILENO) == 1));
   const WaitNotice notice = wait_notice(progress);
-  std::size_t done = 0;
-  for (const int tt : o.instances) {
-    ++done;
-    const InstanceId id{o.type, o.N, o.seed, tt};
-    std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
-    if (o.compression) name += *o.compression == TextCompression::zstd ? ".zst" : ".gz";
-    if (o.part) name = part_file_name(name, *o.part);
-    const std::string target = o.folder + "/" + name;
-    const std::string label =
-        name + " (" + std::to_string(done) + "/" + std::to_string(o.instances.size()) + ")";
-    const PairSpan span = o.part ? instance_part(o.N, o.part->k, o.part->m) : PairSpan{0, pair_count(o.N)};
-    const std::uint64_t units = o.npy ? static_cast<std::uint64_t>(o.N) : span.count;
-    auto fill = [&](auto& file) {
-      // Started once the file is open and locked: a wait is told on a line
-      // of its own.
-      progress.start(label, units);
-      o.npy ? write_npy(file, id, o.jobs, progress) : write_text(file, o, id, span, progress);
-    };
-    // A .npy file is always written whole: appending would not make a
-    // matrix, nor would a second copy of a part make the parts join. Like
-    // text, they replace a file only when asked to.
-    if (out) {
-      write_whole(*out, fill);
-    } else if (o.npy || o.part || o.replace) {
-      NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
-      write_whole(file, fill);
-    } else {
-      // Text is appended only to whole copies of its instance; compressed
-      // data keeps the general rule for now.
-      ExistingCheck check;
-      if (!o.compression) {
-        check = o.append_advice.empty() ? whole_copies_of(id, o.jobs)
-                                        : whole_copies_of(id, o.jobs, o.append_advice);
-      }
-      AppendFile file(target, notice, check);
-      write_whole(file, fill);
-    }
+  // Plain text into regular files is placed; a stream or a compressor takes
+  // its bytes in order.
+  if (!out && !o.npy && !o.compression) {
+    write_placed_files(o, progress, notice);
+  } else {
+    write_in_order(o, progress, notice, out);
   }
   progress.finish();
 }

@@ -34,7 +34,9 @@ struct GenerateOptions {
   std::optional<TextCompression> compression;
   int level = 0;
   bool quiet = false;
-  unsigned jobs = 0;  // 0: the default of the work (text: 2; compression: one per CPU)
+  // At most this many threads; 0: one per CPU this process may use (text to
+  // standard output: 2, as many as keep one ordered write busy).
+  unsigned jobs = 0;
   // After the refusal of a file that holds anything but whole copies of its
   // instance; empty: the command's own words.
   std::string append_advice;

@@ -149,7 +149,9 @@ struct Cli {
                          "(QORI1_5000.txt.part-03-of-64): whole lines, made without drawing the other "
                          "parts; cat of parts 1 to M is the whole file");
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
-    generate->add_option("-j,--jobs", gen.jobs, "Threads (default: 2, as many as keep one write busy)")
+    generate
+        ->add_option("-j,--jobs", gen.jobs,
+                     "At most this many threads (default: one per CPU the run may use)")
         ->transform(decimal(1, 1024));
 
     verify = app.add_subcommand("verify", "Check instance files against what the generator writes");

@@ -38,6 +38,7 @@ void Progress::start(const std::string& label, std::uint64_t total_units) {
 }
 
 void Progress::advance(std::uint64_t units, std::uint64_t bytes) {
+  const std::lock_guard lock(mutex_);
   done_ += units;
   bytes_ += bytes;
   if (shown_ && std::chrono::steady_clock::now() - drawn_ > std::chrono::milliseconds(200)) draw();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace zolt::tool {
@@ -20,6 +21,7 @@ class Progress {
 
   // A new item (an instance) of `total_units` units (pairs or rows).
   void start(const std::string& label, std::uint64_t total_units);
+  // From any thread.
   void advance(std::uint64_t units, std::uint64_t bytes);
   // Clears the line.
   void finish();
@@ -28,6 +30,7 @@ class Progress {
   void draw();
 
   bool shown_;
+  std::mutex mutex_;  // advance() comes from the writing threads
   std::string label_;
   std::uint64_t total_ = 0;
   std::uint64_t done_ = 0;

@@ -71,6 +71,12 @@ class ZOLT_API AppendFile {
   // a failure too: "X was changed by another program during this run ...".
   void write(const char* data, std::size_t size);
 
+  // Writes all `size` bytes `offset` bytes into what this append adds, for
+  // text made in pieces that land in any order, from several threads at
+  // once; failures as write(). A file is written either this way or with
+  // write(), not both.
+  void write_at(const char* data, std::size_t size, std::uint64_t offset);
+
   // Checks that the file holds exactly what it held plus what was appended,
   // closes it, keeping the append, and gives up the lock. On failure as
   // write().

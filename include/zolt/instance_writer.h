@@ -11,8 +11,15 @@ namespace zolt {
 
 // Makes the text of the instance held in the upper triangle of D (N rows of
 // N doubles; the lower triangle and the diagonal are not read) and hands it
-// to `sink` in order. The lines are made on up to 8 threads. Returns false
-// when the sink stopped it, else true.
+// to `sink` in order. The lines are made on up to 2 threads, as many as keep
+// one ordered write busy. Returns false when the sink stopped it, else true.
 ZOLT_API bool write_instance(int N, const double* const* D, const TextSink& sink);
+
+// The same text made on `workers` threads (0: one per CPU this process may
+// use) and handed to `place` chunk by chunk with each chunk's offset, as soon
+// as the chunks before it are made, in no order and from several threads at
+// once (the text number is always 0). D must not change meanwhile. An
+// exception from `place` stops the run and is rethrown here.
+ZOLT_API void place_instance(int N, const double* const* D, unsigned workers, const PlacedTextSink& place);
 
 }  // namespace zolt

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,11 @@ class ZOLT_API NewFile {
   // Appends all `size` bytes to the new file. On failure the new file is
   // removed and zolt::Error thrown, naming `path` and the system's reason.
   void write(const char* data, std::size_t size);
+
+  // Writes all `size` bytes at `offset` in the new file, in any order and
+  // from several threads at once; failures as write(). A file is written
+  // either this way or with write(), not both.
+  void write_at(const char* data, std::size_t size, std::uint64_t offset);
 
   // Puts the new file in place under `path`, in one step. On failure the new
   // file is removed, `path` keeps what it held, and zolt::Error is thrown.

@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "zolt/cpus.h"
+
 namespace zolt::detail {
 
 namespace {
@@ -93,6 +95,17 @@ class BufferPool {
   std::vector<std::vector<char>> free_;
 };
 
+// A thread's chunk buffer for one run, taken from the pool and given back.
+class PooledBuffer {
+ public:
+  PooledBuffer() : bytes(BufferPool::get().take()) {}
+  ~PooledBuffer() { BufferPool::get().give(std::move(bytes)); }
+  PooledBuffer(const PooledBuffer&) = delete;
+  PooledBuffer& operator=(const PooledBuffer&) = delete;
+
+  std::vector<char> bytes;
+};
+
 // How long a thread whose chunk is made waits for its turn without giving
 // up its CPU: longer than the few chunk writes ahead of it take, so that in
 // a steady run no thread sleeps and none has to be woken (a wake-up costs
@@ -129,6 +142,15 @@ void run_workers(unsigned threads, std::size_t tasks, const std::function<void(u
     run_parallel(count, body);
   }
 }
+}  // namespace zolt::detail
+
+namespace zolt {
+
+unsigned usable_cpus() { return detail::worker_count(); }
+
+}  // namespace zolt
+
+namespace zolt::detail {
 
 unsigned default_workers() { return std::min(worker_count(), kMaxDefaultWorkers); }
 
@@ -179,12 +201,7 @@ bool run_in_order(std::size_t chunks, unsigned workers,
   };
 
   run_crew(threads, [&] {
-    BufferPool& pool = BufferPool::get();
-    struct Buffer {
-      BufferPool& pool;
-      std::vector<char> bytes = pool.take();
-      ~Buffer() { pool.give(std::move(bytes)); }
-    } buffer{pool};
+    PooledBuffer buffer;
     try {
       for (;;) {
         const std::size_t c = next.fetch_add(1);
@@ -214,6 +231,26 @@ bool run_in_order(std::size_t chunks, unsigned workers,
     }
   });
   return !stop;
+}
+
+void run_unordered(std::size_t items, unsigned workers,
+                   const std::function<void(std::size_t, std::vector<char>&)>& work) {
+  if (items == 0) return;
+  const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(workers == 0 ? worker_count() : workers,
+                                                                     1, std::min<std::size_t>(items, 1024)));
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  run_crew(threads, [&] {
+    PooledBuffer buffer;
+    try {
+      for (std::size_t item = next.fetch_add(1); item < items && !stop; item = next.fetch_add(1)) {
+        work(item, buffer.bytes);
+      }
+    } catch (...) {
+      stop = true;
+      throw;
+    }
+  });
 }
 
 }  // namespace zolt::detail

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Work spread over the machine's cores: a plain fork-join, and a run of
-// chunks that are made in parallel and consumed in order.
+// Work spread over the machine's cores: a plain fork-join, and runs of
+// chunks that are made in parallel and consumed either in order or each as
+// soon as it is made.
 #pragma once
 
 #include <cstddef>
@@ -44,5 +45,14 @@ unsigned default_workers();
 bool run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
                   const std::function<bool(std::size_t, const char*, std::size_t)>& consume);
+
+// Runs work(item, buffer) for items 0 ... items - 1 on `workers` threads
+// (0: one per CPU), each item taken by the next free thread in item order,
+// with that thread's chunk buffer, and no wait for other items. Threads that
+// cannot be started are done without. The first exception stops the run: no
+// further item is taken, and it is rethrown here once every thread has
+// ended.
+void run_unordered(std::size_t items, unsigned workers,
+                   const std::function<void(std::size_t, std::vector<char>&)>& work);
 
 }  // namespace zolt::detail

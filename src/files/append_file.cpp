@@ -147,6 +147,10 @@ AppendFile::~AppendFile() {
 
 void AppendFile::write(const char* data, std::size_t size) { file_->write(data, size); }
 
+void AppendFile::write_at(const char* data, std::size_t size, std::uint64_t offset) {
+  file_->write_at(data, size, offset);
+}
+
 void AppendFile::commit() {
   GuardedFile& f = *file_;
   const std::lock_guard lock(f.mutex);

@@ -64,14 +64,19 @@ std::string GuardedFile::undo_locked() noexcept {
   return "";
 }
 
+[[noreturn]] void GuardedFile::fail_write_locked(int err) {
+  failed_write_ = with_undo_failure("cannot write " + shown_ + ": " + reason(err), undo_locked());
+  throw Error(failed_write_);
+}
+
 void GuardedFile::write(const char* data, std::size_t size) {
   std::unique_lock lock(mutex);
+  refuse_after_failure_locked();
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::string failure = "cannot write " + shown_ + ": " + reason(errno);
-      throw Error(with_undo_failure(failure, undo_locked()));
+      fail_write_locked(errno);
     }
     const auto written = static_cast<std::uint64_t>(n);
     // O_APPEND put the bytes at the end of the file: the offset after them
@@ -104,10 +109,72 @@ void GuardedFile::fail_changed_locked(std::uint64_t size_now, std::uint64_t ours
   // the other program's bytes follow this writer's and are not taken out.
   if (ours_from > expected_size) {
     undo_kind = Undo::nothing;
-    throw Error(failure + "; another program's bytes follow this run's, so it is left as it is");
+    failed_write_ = failure + "; another program's bytes follow this run's, so it is left as it is";
+    throw Error(failed_write_);
   }
   old_size = std::min(old_size, ours_from);
-  throw Error(with_undo_failure(failure + "; this run's bytes were taken out again", undo_locked()));
+  failed_write_ = with_undo_failure(failure + "; this run's bytes were taken out again", undo_locked());
+  throw Error(failed_write_);
+}
+
+void GuardedFile::refuse_after_failure_locked() const {
+  // Another thread's write failed and put the file back: a later write
+  // would make it grow again. It fails the same way, so that whichever of
+  // the two failures the caller reports, it reports the real one.
+  if (!failed_write_.empty()) throw Error(failed_write_);
+}
+
+std::unique_lock<std::mutex> GuardedFile::lock_for_write() {
+  // The kernel writes one file one call at a time, so a thread whose chunk
+  // is made waits for the write before it. One of them waits busily, ready
+  // to write the moment the other is done: a sleeping thread takes long to
+  // wake (measured on tmpfs, one 20,000-point file: 3.2 to 4.6 s with every
+  // waiter asleep, 1.9 to 2.8 s so). The others sleep, leaving their CPUs
+  // to the threads that make text.
+  std::unique_lock lock(mutex, std::defer_lock);
+  if (lock.try_lock()) return lock;
+  if (spinning_.exchange(true, std::memory_order_acquire)) {
+    lock.lock();
+    return lock;
+  }
+  constexpr int kSpins = 1 << 15;  // about a millisecond, more than a chunk's write
+  for (int n = 0; n < kSpins && !lock.try_lock(); ++n) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  spinning_.store(false, std::memory_order_release);
+  if (!lock.owns_lock()) lock.lock();
+  return lock;
+}
+
+void GuardedFile::write_at(const char* data, std::size_t size, std::uint64_t offset) {
+  std::unique_lock lock = lock_for_write();
+  refuse_after_failure_locked();
+  // Linux writes at the end, whatever the offset, while O_APPEND is set.
+  if (!positioned) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0) fail_write_locked(errno);
+    positioned = true;
+  }
+  auto at = static_cast<off_t>(old_size + offset);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail_write_locked(errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    at += n;
+    expected_size = std::max(expected_size, static_cast<std::uint64_t>(at));
+    // The file holds at least what this writer wrote, unless another program
+    // cut it: a later write at a higher offset would hide that cut behind a
+    // hole of zeros.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < expected_size)
+      fail_changed_locked(static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_size));
+  }
 }
 
 int GuardedFile::close_first_copy_locked() noexcept {

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -46,6 +47,7 @@ class GuardedFile {
   // For Undo::truncate: the size the file has when only this object writes
   // to it, old_size plus what write() appended.
   std::uint64_t expected_size = 0;
+  bool positioned = false;  // written at offsets: O_APPEND is off
 
   // Puts things back as they were and disarms; a second call does nothing.
   // Returns "" or the failure, "could not restore X: reason". Needs the mutex.
@@ -53,13 +55,19 @@ class GuardedFile {
 
   // Writes all `size` bytes at the end of the file. On failure undoes and
   // throws zolt::Error, "cannot write X: reason", with undo_locked()'s
-  // failure appended when there is one.
+  // failure appended when there is one; every later write throws the same.
   void write(const char* data, std::size_t size);
 
   // Throws zolt::Error, after undoing, when the file no longer has
   // expected_size: another program cut it or wrote to it behind the lock.
   // Needs the mutex.
   void check_unchanged_locked();
+  // Writes all `size` bytes `offset` bytes past the old end of the file
+  // (old_size), as write() does otherwise, expected_size growing to the end
+  // of the furthest. Writes at offsets may come in any
+  // order and from several threads; a file is written either this way or
+  // with write(), not both.
+  void write_at(const char* data, std::size_t size, std::uint64_t offset);
 
   // Closes the descriptor while a second copy of it keeps the lock and the
   // means to undo: the close reports what the file system could not write.
@@ -87,6 +95,12 @@ class GuardedFile {
   // another program wrote there, or from growing the file with zeros.
   [[noreturn]] void fail_changed_locked(std::uint64_t size_now, std::uint64_t ours_from);
 
+  std::unique_lock<std::mutex> lock_for_write();
+  [[noreturn]] void fail_write_locked(int err);
+  void refuse_after_failure_locked() const;
+
+  std::atomic<bool> spinning_{false};  // a writer waits busily for the mutex
+  std::string failed_write_;           // the failure of a write, once one failed
   std::string shown_;
   std::thread::id thread_ = std::this_thread::get_id();
   GuardedFile* prev_ = nullptr;

@@ -182,6 +182,10 @@ void NewFile::lock_existing() {
 
 void NewFile::write(const char* data, std::size_t size) { file_->write(data, size); }
 
+void NewFile::write_at(const char* data, std::size_t size, std::uint64_t offset) {
+  file_->write_at(data, size, offset);
+}
+
 void NewFile::commit() {
   GuardedFile& f = *file_;
   try {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/instance_text.h"
 
+#include <string>
 #include <vector>
 
-#include "common/parallel.h"
 #include "common/preconditions.h"
 #include "text/text_chunks.h"
+#include "text/text_engine.h"
+#include "zolt/error.h"
 #include "zolt/instance_pairs.h"
 
 namespace zolt {
@@ -17,14 +19,31 @@ bool stream_instance_text(const InstanceId& id, unsigned workers, const TextSink
 
 bool stream_instance_text(const InstanceId& id, PairSpan pairs, unsigned workers, const TextSink& sink) {
   detail::check_callback("stream_instance_text", sink, "the sink");
-  const detail::TextChunks chunks("stream_instance_text", id, pairs);
-  return detail::run_in_order(
-      chunks.count(), workers,
-      [&](std::size_t chunk, std::vector<char>& out) { return chunks.make(chunk, out); },
-      [&](std::size_t chunk, const char* data, std::size_t size) {
-        const detail::PairRange range = chunks.pairs(chunk);
-        return sink(data, size, range.first, range.count);
-      });
+  return detail::stream_text(detail::TextChunks("stream_instance_text", id, pairs), workers, sink);
+}
+
+void place_instance_texts(const std::vector<InstanceId>& ids, unsigned workers, const PlacedTextSink& place,
+                          const std::function<void(std::size_t)>& done) {
+  for (const InstanceId& id : ids) detail::check_instance_id(id);
+  std::vector<PairSpan> spans;
+  for (const InstanceId& id : ids) spans.push_back({0, pair_count(id.N)});
+  place_instance_texts(ids, spans, workers, place, done);
+}
+
+void place_instance_texts(const std::vector<InstanceId>& ids, const std::vector<PairSpan>& pairs,
+                          unsigned workers, const PlacedTextSink& place,
+                          const std::function<void(std::size_t)>& done) {
+  detail::check_callback("place_instance_texts", place, "the sink");
+  detail::check_callback("place_instance_texts", done, "the completion callback");
+  if (pairs.size() != ids.size())
+    throw Error("place_instance_texts: " + std::to_string(pairs.size()) + " spans of pairs for " +
+                std::to_string(ids.size()) + " instances");
+  std::vector<detail::TextChunks> texts;
+  texts.reserve(ids.size());
+  std::vector<const detail::TextChunks*> order;
+  for (std::size_t t = 0; t < ids.size(); ++t)
+    order.push_back(&texts.emplace_back("place_instance_texts", ids[t], pairs[t]));
+  detail::place_texts(order, workers, place, done);
 }
 
 }  // namespace zolt

@@ -20,6 +20,10 @@ class TextChunks {
   // The lines of `span`. Throws zolt::Error, naming `function`, for an id
   // that names no instance and for pairs that are not all within it.
   TextChunks(std::string_view function, const InstanceId& id, PairSpan span);
+  // All lines of the instance held in the upper triangle of D (N rows of N
+  // doubles), which must not change while chunks are made; any double is
+  // written as the fixed programs' format writes it.
+  TextChunks(int N, const double* const* D);
 
   std::size_t count() const { return chunk_count(span_.count); }
 
@@ -37,10 +41,13 @@ class TextChunks {
   std::size_t make(std::size_t chunk, std::vector<char>& out) const;
 
  private:
+  std::size_t make_from_matrix(PairRange range, std::vector<char>& out) const;
+
   InstanceId id_;
   PairSpan span_;
   PointTexts points_;
-  Rng start_;  // at the first draw of pair 0
+  Rng start_;                         // at the first draw of pair 0
+  const double* const* D_ = nullptr;  // the matrix, when made from one
 };
 
 }  // namespace zolt::detail
