@@ -18,7 +18,8 @@ namespace zolt::python {
 namespace {
 
 void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
-              std::string folder, std::string prefix, bool replace, bool npy, bool quiet, unsigned jobs) {
+              std::string folder, std::string prefix, bool replace, bool npy, bool quiet, unsigned jobs,
+              std::string_view compress, int level) {
   tool::GenerateOptions o;
   o.type = weight_type(type);
   o.N = N;
@@ -30,6 +31,9 @@ void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int>
   o.npy = npy;
   o.quiet = quiet;
   o.jobs = jobs;
+  if (compress == "zstd") o.compression = TextCompression::zstd;
+  if (compress == "gzip") o.compression = TextCompression::gzip;
+  o.level = level;
   const py::gil_scoped_release unlocked;
   tool::generate(o);
 }
@@ -39,7 +43,9 @@ void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int>
 void bind_generate(py::module_& m) {
   m.def("generate", &generate, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instances"),
         py::arg("folder"), py::arg("prefix"), py::arg("replace"), py::arg("npy"), py::arg("quiet"),
-        py::arg("jobs"), "Writes instance files as `zolt generate` does.");
+        py::arg("jobs"), py::arg("compress"), py::arg("level"),
+        "Writes instance files as `zolt generate` does; compress is \"\", \"zstd\" or \"gzip\" (level 0: "
+        "its default).");
   m.def("parse_instances", &tool::parse_instance_set, py::arg("text"),
         "The instance numbers of '7', '1-10' or '1,3,5-7', or None.");
   m.def("instance_set_problem", &tool::instance_set_problem, py::arg("text"),

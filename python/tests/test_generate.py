@@ -34,6 +34,34 @@ def test_npy_files_load_as_the_matrix(tmp_path):
     assert np.load(path).tobytes() == zolt.instance("II", 300, 2, seed=4).tobytes()
 
 
+@pytest.mark.parametrize("compress, opener", [("zstd", "zstd"), ("gzip", "gzip")])
+def test_compressed_files_decompress_to_the_text(tmp_path, compress, opener):
+    import gzip
+    import subprocess
+
+    (text,) = zolt.generate("I", 3000, 2, folder=tmp_path / "text")
+    (path,) = zolt.generate("I", 3000, 2, folder=tmp_path, compress=compress, level=1)
+    assert path == os.path.join(tmp_path, "QORI2_3000.txt." + ("zst" if compress == "zstd" else "gz"))
+    if opener == "gzip":
+        back = gzip.decompress(open(path, "rb").read())
+    else:
+        back = subprocess.run(["zstd", "-dc", path], check=True, stdout=subprocess.PIPE).stdout
+    assert back == open(text, "rb").read()
+    assert zolt.verify(path)
+
+
+def test_wrong_compression_arguments(tmp_path):
+    for kwargs, match in [
+        ({"compress": "xz"}, "compress: 'xz' is not None, 'zstd' or 'gzip'"),
+        ({"compress": "zstd", "npy": True}, "compress: .npy files are written plain"),
+        ({"level": 3}, "level: only compress='zstd' or 'gzip' has levels"),
+        ({"compress": "gzip", "level": 10}, "level must be 1 to 9, not 10"),
+    ]:
+        with pytest.raises(zolt.Error, match=match):
+            zolt.generate("I", 10, 1, seed=1, folder=tmp_path, **kwargs)
+    assert os.listdir(tmp_path) == []
+
+
 def test_failures_leave_nothing_behind(tmp_path):
     not_a_folder = tmp_path / "file"
     not_a_folder.write_bytes(b"")

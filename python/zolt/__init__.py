@@ -277,6 +277,8 @@ def generate(
     prefix: Optional[str] = None,
     replace: bool = False,
     npy: bool = False,
+    compress: Optional[str] = None,
+    level: Optional[int] = None,
     jobs: Optional[int] = None,
     progress: bool = False,
 ) -> List[str]:
@@ -288,7 +290,11 @@ def generate(
     "QORI" or "QORII" by default), go into ``folder`` and are appended to,
     in exactly the bytes of the fixed programs; with ``replace=True`` each is
     written beside the old one and renamed over it when whole. ``npy=True``
-    writes ``.npy`` files of the float64 matrix instead. A failure leaves the
+    writes ``.npy`` files of the float64 matrix instead. ``compress="zstd"``
+    or ``"gzip"`` writes ``<prefix><tt>_<N>.txt.zst`` or ``.txt.gz``,
+    compressed on every CPU (``jobs`` threads), at ``level`` (None: 3 for
+    zstd, 6 for gzip; 1 to 19 and 1 to 9); appending adds a frame or
+    members, so the file decompresses to one copy per run. A failure leaves the
     file as it was and raises (OSError for the file system's causes). With
     ``progress=True`` a progress line goes to standard error when that is a
     terminal.
@@ -307,11 +313,20 @@ def generate(
     if "/" in name_prefix:
         raise Error(f"prefix: {name_prefix!r} must not contain '/'")
     threads = _jobs(jobs)
+    if compress not in (None, "zstd", "gzip"):
+        raise Error(f"compress: {compress!r} is not None, 'zstd' or 'gzip'")
+    if compress is not None and npy:
+        raise Error("compress: .npy files are written plain")
+    if level is not None and compress is None:
+        raise Error("level: only compress='zstd' or 'gzip' has levels")
+    strength = 0 if level is None else _integer(level, "level", 1, 19 if compress == "zstd" else 9)
     # One call per instance: Ctrl-C is then honoured between files, each of
     # which is written whole or not at all.
     for tt in numbers:
-        _core.generate(t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), not progress, threads)
-    extension = ".npy" if npy else ".txt"
+        _core.generate(
+            t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), not progress, threads, compress or "", strength
+        )
+    extension = ".npy" if npy else {None: ".txt", "zstd": ".txt.zst", "gzip": ".txt.gz"}[compress]
     return [os.path.join(where, _core.instance_file_name(name_prefix, tt, n, extension)) for tt in numbers]
 
 

@@ -33,6 +33,8 @@ def generate(
     npy: bool,
     quiet: bool,
     jobs: int,
+    compress: str,
+    level: int,
 ) -> None: ...
 def verify_path(
     path: str,
