@@ -681,3 +681,49 @@ TEST(ZoltGenerateCompressed, WrongCalls) {
     EXPECT_TRUE(files_in(dir.path()).empty()) << message;
   }
 }
+// A second run appends a frame or members: the file decompresses to two
+// copies. A file that holds anything else is refused and left as it was, and
+// so is one whose write fails.
+TEST(ZoltGenerateCompressed, AppendsOnlyToWholeCopies) {
+  for (const std::string kind : {"zstd", "gzip"}) {
+    TempDir dir;
+    const std::string file = kind == "zstd" ? "QORI1_300.txt.zst" : "QORI1_300.txt.gz";
+    const std::vector<std::string> run{"generate", "-t", "I", "-n", "300",      "-s",
+                                       "1",        "-i", "1", "-q", "--" + kind};
+    ASSERT_EQ(zolt_in(dir.path(), run).exit_code, 0);
+    const std::string once = read_file(dir / file);
+    ASSERT_EQ(zolt_in(dir.path(), run).exit_code, 0);
+    EXPECT_EQ(read_file(dir / file).substr(0, once.size()), once);
+    EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "1", file}),
+              std::vector<std::string>{file + ": ok (2 copies)"});
+    const std::string twice = read_file(dir / file);
+
+    const std::string advice =
+        "; not appending to it ('zolt verify' tells what it holds; 'zolt generate "
+        "--replace' writes it anew)";
+    const std::pair<std::string, std::string> refused[] = {
+        {once.substr(0, once.size() / 2), "./" + file + ": the " + kind + " data is cut short" + advice},
+        {"1   2    6.16 \r\n", "./" + file + " holds data that is not " + kind + advice},
+    };
+    for (const auto& [content, message] : refused) {
+      write_file(dir / file, content);
+      const Outcome o = zolt_in(dir.path(), run);
+      EXPECT_EQ(o.exit_code, 1) << message;
+      EXPECT_EQ(o.err, "zolt: " + message + "\n");
+      EXPECT_EQ(read_file(dir / file), content);
+    }
+    // Another seed's copy.
+    write_file(dir / file, twice);
+    std::vector<std::string> other_seed = run;
+    other_seed[6] = "2";
+    const Outcome o = zolt_in(dir.path(), other_seed);
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_NE(o.err.find("./" + file + ": line 1: expected '"), std::string::npos) << o.err;
+    EXPECT_EQ(read_file(dir / file), twice);
+    // A write that fails.
+    const Outcome limited = zolt_in(dir.path(), run, {{RLIMIT_FSIZE, twice.size() + 100}});
+    EXPECT_EQ(limited.exit_code, 1);
+    EXPECT_EQ(limited.err, "zolt: cannot write ./" + file + ": File too large\n");
+    EXPECT_EQ(read_file(dir / file), twice);
+  }
+}

@@ -85,6 +85,15 @@ WaitNotice wait_notice(Progress& progress) {
   };
 }
 
+// What a file must hold to be appended to: whole copies of the instance.
+ExistingCheck append_check(const GenerateOptions& o, const InstanceId& id) {
+  if (o.compression) {
+    return o.append_advice.empty() ? whole_compressed_copies_of(id, *o.compression)
+                                   : whole_compressed_copies_of(id, *o.compression, o.append_advice);
+  }
+  return o.append_advice.empty() ? whole_copies_of(id, o.jobs) : whole_copies_of(id, o.jobs, o.append_advice);
+}
+
 // A missing output folder is made, parents too, as mkdir -p does.
 void make_folder(const std::string& folder) {
   std::error_code made;
@@ -163,11 +172,6 @@ class Batch {
   std::uint64_t pairs() const { return text_span(o_).count * ids_.size(); }
 
  private:
-  ExistingCheck whole_copies(const InstanceId& id) const {
-    return o_.append_advice.empty() ? whole_copies_of(id, o_.jobs)
-                                    : whole_copies_of(id, o_.jobs, o_.append_advice);
-  }
-
   // Opens the files in instance order, as every run does, so that two runs
   // that wait for each other's locks wait in the same order.
   void open_files(const WaitNotice& notice) {
@@ -183,7 +187,7 @@ class Batch {
                               o_.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
         } else {
           // Text is appended only to whole copies of its instance.
-          files_.emplace_back(std::in_place_type<AppendFile>, target, notice, whole_copies(id));
+          files_.emplace_back(std::in_place_type<AppendFile>, target, notice, append_check(o_, id));
         }
       } catch (...) {
         open_failure_ = std::current_exception();
@@ -274,8 +278,9 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
                    notice);
       write_whole(file, fill);
     } else {
-      // Compressed data keeps the general rule for appending, for now.
-      AppendFile file(o.folder + "/" + name, notice);
+      // Appended only to whole copies of the instance: for compressed data,
+      // what it decompresses to.
+      AppendFile file(o.folder + "/" + name, notice, append_check(o, id));
       write_whole(file, fill);
     }
   }

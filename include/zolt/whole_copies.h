@@ -7,6 +7,7 @@
 #include <string>
 
 #include "zolt/append_file.h"
+#include "zolt/compressed_text.h"
 #include "zolt/export.h"
 #include "zolt/instance_id.h"
 
@@ -21,6 +22,17 @@ namespace zolt {
 // `workers` threads (0: one per core).
 ZOLT_API ExistingCheck whole_copies_of(
     const InstanceId& id, unsigned workers = 0,
+    std::string advice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)");
+
+// The same for a compressed file, which another frame or member is appended
+// to: it must hold `kind` data that decompresses to whole copies of `id`,
+// checked line by line (a compressed file can only be read from its start
+// to its end). Otherwise it throws zolt::Error "X holds gzip data, not zstd;
+// not appending to it", "X: line 5: expected ..., found ...; not appending
+// to it", "X: the zstd data is damaged (...); not appending to it", each
+// followed by `advice`.
+ZOLT_API ExistingCheck whole_compressed_copies_of(
+    const InstanceId& id, TextCompression kind,
     std::string advice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)");
 
 }  // namespace zolt
