@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "common/report_failure.h"
 #include "zolt/append_file.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
@@ -63,7 +64,7 @@ int run_main(std::string_view program, void (*body)()) {
     body();
     return 0;
   } catch (...) {
-    return report_failure(program);
+    return zolt::detail::report_failure(program);
   }
 }
 

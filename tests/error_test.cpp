@@ -48,16 +48,4 @@ TEST(Error, SystemErrorKeepsTheCode) {
   EXPECT_EQ(code, ENOENT);
 }
 
-TEST(Error, ReportFailurePrintsOneLineAfterTheProgramsName) {
-  testing::internal::CaptureStderr();
-  int status = 0;
-  try {
-    throw std::bad_alloc();
-  } catch (...) {
-    status = zolt::report_failure("ZOLT_instance_I_3000");
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZOLT_instance_I_3000: out of memory\n");
-  EXPECT_EQ(status, 1);
-}
-
 }  // namespace

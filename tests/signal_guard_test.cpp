@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/report_failure.h"
 #include "support/failing_calls.h"
 #include "support/temp_dir.h"
 #include "zolt/append_file.h"
@@ -61,7 +62,7 @@ Ending in_guarded_child(const std::function<void()>& body, const std::function<v
       zolt::guard_files_against_signals("test");
       body();
     } catch (...) {
-      _exit(zolt::report_failure("test"));
+      _exit(zolt::detail::report_failure("test"));
     }
     _exit(0);
   }

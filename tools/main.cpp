@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builds.h"
+#include "common/report_failure.h"
 #include "decimal.h"
 #include "generate.h"
 #include "instance_set.h"
@@ -358,6 +359,6 @@ int main(int argc, char** argv) {
   } catch (const zolt::tool::OutputClosed&) {
     zolt::tool::end_as_closed_pipe();
   } catch (...) {
-    return zolt::report_failure("zolt");
+    return zolt::detail::report_failure("zolt");
   }
 }

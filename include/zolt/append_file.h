@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "zolt/export.h"
-#include "zolt/file_lock.h"
+#include "zolt/wait_notice.h"
 
 namespace zolt {
 
@@ -48,7 +48,7 @@ using ExistingCheck = std::function<void(const ExistingContent& existing)>;
 class ZOLT_API AppendFile {
  public:
   // Opens `path` for appending, creating it when missing, and takes its lock
-  // (see file_lock.h), waiting while another writer, in this process or
+  // (see wait_notice.h), waiting while another writer, in this process or
   // another, holds it. A file that is not empty must pass `check`; without
   // one, it must end in CR LF (appending would glue a line to a broken
   // one). Throws zolt::Error, leaving the folder as it was, for a name that

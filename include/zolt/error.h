@@ -37,9 +37,4 @@ class ZOLT_API SystemError : public Error {
 // for std::bad_alloc, the what() of any other exception; "" for none.
 ZOLT_API std::string failure_message(const std::exception_ptr& failure);
 
-// For the catch (...) of a program's main: prints "<program>: <message of
-// the exception being handled>" on standard error and returns 1, the exit
-// status of a failure.
-ZOLT_API int report_failure(std::string_view program) noexcept;
-
 }  // namespace zolt

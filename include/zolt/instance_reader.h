@@ -14,6 +14,10 @@
 
 namespace zolt {
 
+namespace detail {
+class OpenedSource;
+}
+
 // Longest line accepted, line end included.
 inline constexpr std::size_t kMaxLineLength = 64;
 
@@ -34,14 +38,12 @@ class ZOLT_API InstanceSource {
   // Bytes in memory; they must outlive the reading.
   static InstanceSource text(std::string_view bytes, std::string name = "instance");
 
-  enum class Kind { file, descriptor, stream, text };
-  Kind kind() const { return kind_; }
+  // What stands for the source in messages: the path, or the name given.
   const std::string& name() const { return name_; }
-  int fd() const { return fd_; }
-  std::istream* istream() const { return in_; }
-  std::string_view bytes() const { return bytes_; }
 
  private:
+  friend class detail::OpenedSource;
+  enum class Kind { file, descriptor, stream, text };
   InstanceSource(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
   Kind kind_;
   std::string name_;

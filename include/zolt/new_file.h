@@ -14,7 +14,7 @@
 #include <string>
 
 #include "zolt/export.h"
-#include "zolt/file_lock.h"
+#include "zolt/wait_notice.h"
 
 namespace zolt {
 
@@ -31,7 +31,7 @@ class ZOLT_API NewFile {
   };
 
   // A new, empty file for `path`, which stays unchanged until commit(). An
-  // existing file is locked (see file_lock.h) from here to commit(), waiting
+  // existing file is locked (see wait_notice.h) from here to commit(), waiting
   // while another writer holds it. Throws zolt::Error for a name that is a
   // symbolic link or anything but a regular file, for an existing file with
   // Existing::refuse ("X already exists; not replacing it"), and when the

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "zolt/file_lock.h"
+#include "zolt/wait_notice.h"
 
 namespace zolt::detail {
 

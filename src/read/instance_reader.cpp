@@ -26,29 +26,6 @@
 
 namespace zolt {
 
-InstanceSource InstanceSource::file(std::string path) {
-  InstanceSource s(Kind::file, path);
-  return s;
-}
-
-InstanceSource InstanceSource::descriptor(int fd, std::string name) {
-  InstanceSource s(Kind::descriptor, std::move(name));
-  s.fd_ = fd;
-  return s;
-}
-
-InstanceSource InstanceSource::stream(std::istream& in, std::string name) {
-  InstanceSource s(Kind::stream, std::move(name));
-  s.in_ = &in;
-  return s;
-}
-
-InstanceSource InstanceSource::text(std::string_view bytes, std::string name) {
-  InstanceSource s(Kind::text, std::move(name));
-  s.bytes_ = bytes;
-  return s;
-}
-
 namespace {
 
 using detail::LineFields;
@@ -529,7 +506,7 @@ void read_any(const InstanceSource& source, BasicInstanceMatrix<T>& into, const 
     throw;
   }
   into.identity.N = into.N;
-  if (source.kind() == InstanceSource::Kind::file) identify(into.identity, name);
+  if (detail::OpenedSource::by_path(source)) identify(into.identity, name);
 }
 
 }  // namespace

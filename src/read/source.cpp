@@ -1,15 +1,44 @@
 // SPDX-License-Identifier: MIT
 #include "read/source.h"
 
+#include <utility>
+
+namespace zolt {
+
+InstanceSource InstanceSource::file(std::string path) {
+  InstanceSource s(Kind::file, std::move(path));
+  return s;
+}
+
+InstanceSource InstanceSource::descriptor(int fd, std::string name) {
+  InstanceSource s(Kind::descriptor, std::move(name));
+  s.fd_ = fd;
+  return s;
+}
+
+InstanceSource InstanceSource::stream(std::istream& in, std::string name) {
+  InstanceSource s(Kind::stream, std::move(name));
+  s.in_ = &in;
+  return s;
+}
+
+InstanceSource InstanceSource::text(std::string_view bytes, std::string name) {
+  InstanceSource s(Kind::text, std::move(name));
+  s.bytes_ = bytes;
+  return s;
+}
+
+}  // namespace zolt
+
 namespace zolt::detail {
 
 OpenedSource::OpenedSource(const InstanceSource& source) : source_(source) {
-  switch (source.kind()) {
+  switch (source.kind_) {
     case InstanceSource::Kind::file:
       file_ = std::make_unique<ReadOnlyFile>(source.name());
       break;
     case InstanceSource::Kind::descriptor:
-      file_ = std::make_unique<ReadOnlyFile>(source.fd(), source.name());
+      file_ = std::make_unique<ReadOnlyFile>(source.fd_, source.name());
       break;
     case InstanceSource::Kind::stream:
     case InstanceSource::Kind::text:
@@ -23,18 +52,22 @@ OpenedSource::OpenedSource(const InstanceSource& source) : source_(source) {
   regular_ = compression_of({head, n}) == Compression::none;
 }
 
+bool OpenedSource::by_path(const InstanceSource& source) {
+  return source.kind_ == InstanceSource::Kind::file;
+}
+
 std::unique_ptr<ByteSource> OpenedSource::in_order() const {
   const std::string& name = source_.name();
-  switch (source_.kind()) {
+  switch (source_.kind_) {
     case InstanceSource::Kind::file:
     case InstanceSource::Kind::descriptor:
       return decompressed(file_source(*file_), name);
     case InstanceSource::Kind::stream:
-      return decompressed(istream_source(*source_.istream(), name), name);
+      return decompressed(istream_source(*source_.in_, name), name);
     case InstanceSource::Kind::text:
       break;
   }
-  return decompressed(memory_source(source_.bytes()), name);
+  return decompressed(memory_source(source_.bytes_), name);
 }
 
 }  // namespace zolt::detail

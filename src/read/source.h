@@ -26,6 +26,9 @@ class OpenedSource {
   // must outlive them. Throws zolt::Error naming the source.
   std::unique_ptr<ByteSource> in_order() const;
 
+  // Whether the source is a path, whose name may tell the instance.
+  static bool by_path(const InstanceSource& source);
+
  private:
   const InstanceSource& source_;
   std::unique_ptr<ReadOnlyFile> file_;
