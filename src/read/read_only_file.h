@@ -21,7 +21,6 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   const std::string& name() const { return name_; }
-  int fd() const { return fd_; }
 
   // A regular file is read at offsets; anything else (pipe, FIFO, socket,
   // character device) only as a stream, in order.
