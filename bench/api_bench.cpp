@@ -78,7 +78,7 @@ BENCHMARK(BM_InstanceText)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::
 // The text of a matrix the program holds, without a file.
 void BM_WriteInstance(benchmark::State& state) {
   std::vector<double> matrix(5000u * 5000u);
-  zolt::fill_instance(kInstance, matrix.data());
+  zolt::fill_instance(kInstance, matrix.data(), 0, zolt::Weights::stored);
   std::vector<const double*> rows(5000);
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = matrix.data() + i * 5000;
   std::uint64_t bytes = 0;

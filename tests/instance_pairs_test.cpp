@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/instances.h"
 #include "support/temp_dir.h"
@@ -22,6 +23,27 @@ TEST(InstancePairs, VisitIsTheFileOrder) {
   });
   EXPECT_EQ(count, zolt::pair_count(id.N));
   EXPECT_EQ(zolt::test::first_difference(visited, zolt::test::plain_instance_text(id)), "");
+}
+
+// The weights are the file values by default and the stored ones when
+// asked, bit for bit those of the matrix drawn the plain way.
+TEST(InstancePairs, WeightsAreTheFileValuesUnlessStoredAreAsked) {
+  const zolt::InstanceId id{zolt::WeightType::I, 150, 3000u, 2};
+  for (const zolt::Weights weights : {zolt::Weights::file, zolt::Weights::stored}) {
+    const zolt::test::Matrix m =
+        weights == zolt::Weights::file ? zolt::test::plain_file_values(id) : zolt::test::plain_instance(id);
+    std::vector<double> visited;
+    std::vector<double> expected;
+    zolt::for_each_pair(
+        id,
+        [&](int i, int j, double w) {
+          visited.push_back(w);
+          expected.push_back(m.rows[i][j]);
+        },
+        weights);
+    EXPECT_EQ(zolt::test::first_bit_difference(visited.data(), expected.data(), visited.size()), "")
+        << static_cast<int>(weights);
+  }
 }
 
 // A visitor that returns false stops the visit at once; one that returns

@@ -24,7 +24,7 @@ std::string expected_tail(double w) { return "   " + weight_text(w) + " \r\n"; }
 // be, with either sign, and the slow reference model for good measure.
 TEST(TailTable, EveryStoredMagnitudeOfEitherSignHasTheFormattersText) {
   const TailTable& table = TailTable::get();
-  for (std::size_t j = 0; j < TailTable::kSteps; ++j) {
+  for (std::size_t j = 0; j < kSteps; ++j) {
     const double m = static_cast<double>(j) / 6000.0;
     for (const double w : {m, -m}) {
       const Tail* t = table.by_weight(w);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -13,37 +14,94 @@
 
 #include "support/error_message.h"
 #include "support/instances.h"
+#include "support/temp_dir.h"
+#include "zolt/instance_pairs.h"
+#include "zolt/instance_reader.h"
+#include "zolt/weight_text.h"
 
 namespace {
 
 using zolt::InstanceId;
+using zolt::Weights;
 using zolt::WeightType;
 
-// The matrix is the plain one bit for bit and knows its whole identity; the
-// float form holds the float of every weight, negative zeros included.
+// The matrix is the plain one bit for bit, in the file values by default
+// and in the stored values when asked, float32 alike, and it knows its
+// whole identity.
 TEST(MakeInstance, MatrixIsThePlainMatrixWithItsIdentity) {
   const InstanceId id{.type = WeightType::I, .N = 300, .seed = 4242u, .tt = 6};
-  const zolt::test::Matrix plain = zolt::test::plain_instance(id);
+  const zolt::test::Matrix file = zolt::test::plain_file_values(id);
+  const zolt::test::Matrix stored = zolt::test::plain_instance(id);
   const zolt::InstanceMatrix m = zolt::make_instance(id, 3);
+  const zolt::InstanceMatrix s = zolt::make_instance(id, 0, Weights::stored);
   const zolt::InstanceMatrixF32 f = zolt::make_instance_f32(id);
-  ASSERT_EQ(m.N, 300);
-  ASSERT_EQ(f.N, 300);
-  ASSERT_EQ(m.weights.size(), plain.cells.size());
-  ASSERT_EQ(f.weights.size(), plain.cells.size());
-  int negative_zeros = 0;
-  for (std::size_t c = 0; c < plain.cells.size(); ++c) {
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(m.weights[c]), std::bit_cast<std::uint64_t>(plain.cells[c])) << c;
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(f.weights[c]),
-              std::bit_cast<std::uint32_t>(static_cast<float>(plain.cells[c])))
-        << c;
-    negative_zeros += std::bit_cast<std::uint64_t>(plain.cells[c]) == std::bit_cast<std::uint64_t>(-0.0);
+  const zolt::InstanceMatrixF32 g = zolt::make_instance_f32(id, 1, Weights::stored);
+  const std::size_t cells = stored.cells.size();
+  for (const std::size_t size : {m.weights.size(), s.weights.size(), f.weights.size(), g.weights.size()})
+    ASSERT_EQ(size, cells);
+  EXPECT_EQ(zolt::test::first_bit_difference(m.weights.data(), file.cells.data(), cells), "");
+  EXPECT_EQ(zolt::test::first_bit_difference(s.weights.data(), stored.cells.data(), cells), "");
+  EXPECT_EQ(
+      zolt::test::first_bit_difference(f.weights.data(), zolt::test::plain_file_values_f32(id).data(), cells),
+      "");
+  EXPECT_EQ(
+      zolt::test::first_bit_difference(g.weights.data(), zolt::test::as_floats(stored.cells).data(), cells),
+      "");
+  for (const zolt::InstanceMatrix* matrix : {&m, &s}) {
+    EXPECT_GT(std::count_if(matrix->weights.begin(), matrix->weights.end(),
+                            [](double w) {
+                              return std::bit_cast<std::uint64_t>(w) == std::bit_cast<std::uint64_t>(-0.0);
+                            }),
+              0)
+        << "the instance should show what becomes of negative zero";
   }
-  EXPECT_GT(negative_zeros, 0) << "the instance should show what becomes of negative zero";
-  for (const zolt::InstanceIdentity& identity : {m.identity, f.identity}) {
+  for (const zolt::InstanceIdentity& identity : {m.identity, s.identity, f.identity, g.identity}) {
     EXPECT_EQ(identity.type, WeightType::I);
     EXPECT_EQ(identity.N, 300);
     EXPECT_EQ(identity.seed, 4242u);
     EXPECT_EQ(identity.tt, 6);
+  }
+}
+
+// The benchmark is the file: for instances of both types, the matrix in
+// memory is what reading the written file gives, bit for bit, in float64
+// and in float32; and the stored values, written through weight_text, give
+// the file's bytes.
+TEST(MakeInstance, MatrixIsWhatReadingTheFileGives) {
+  const InstanceId cases[] = {
+      {WeightType::I, 3000, 3000u, 1},  // the fixed builds' own
+      {WeightType::II, 3000, 1000u, 2},
+      {WeightType::I, 700, 5000u, 11},  // past the fixed run
+      {WeightType::II, 500, 42u, 3},
+  };
+  const zolt::test::TempDir dir;
+  for (const InstanceId& id : cases) {
+    const auto path = (dir / ("QOR_" + std::to_string(id.N) + "_" + std::to_string(id.tt) + ".txt")).string();
+    zolt::test::append_instance_file(path, id);
+    const std::string label = std::string(zolt::type_name(id.type)) + " N " + std::to_string(id.N);
+    const zolt::InstanceMatrix read = zolt::read_instance_file(path);
+    const zolt::InstanceMatrixF32 read_f32 = zolt::read_instance_file_f32(path);
+    const zolt::InstanceMatrix made = zolt::make_instance(id);
+    const zolt::InstanceMatrixF32 made_f32 = zolt::make_instance_f32(id);
+    ASSERT_EQ(made.weights.size(), read.weights.size()) << label;
+    ASSERT_EQ(made_f32.weights.size(), read_f32.weights.size()) << label;
+    EXPECT_EQ(zolt::test::first_bit_difference(made.weights.data(), read.weights.data(), read.weights.size()),
+              "")
+        << label;
+    EXPECT_EQ(zolt::test::first_bit_difference(made_f32.weights.data(), read_f32.weights.data(),
+                                               read_f32.weights.size()),
+              "")
+        << label;
+
+    std::string lines;
+    zolt::for_each_pair(
+        id,
+        [&](int i, int j, double w) {
+          lines +=
+              std::to_string(i + 1) + "   " + std::to_string(j + 1) + "   " + zolt::weight_text(w) + " \r\n";
+        },
+        Weights::stored);
+    EXPECT_EQ(zolt::test::first_difference(lines, zolt::test::read_file(path)), "") << label;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "draw/fill_rows.h"
+#include "draw/weight_values.h"
 #include "support/error_message.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_fill.h"
@@ -35,6 +36,9 @@ const InstanceId kNoPointsId{WeightType::I, 0, 5u, 1};
 const InstanceId kMinusOneId{WeightType::I, -1, 5u, 1};
 const InstanceId kInstanceZeroId{WeightType::II, 10, 5u, 0};
 const InstanceId kTypeSevenId{static_cast<WeightType>(7), 10, 5u, 1};
+const auto kWeightsSeven = static_cast<zolt::Weights>(7);
+const double* const kMagnitudes =
+    zolt::detail::magnitude_table<double>("test", WeightType::I, zolt::Weights::file);
 
 bool text_sink(const char*, std::size_t, std::uint64_t, std::uint64_t) { return true; }
 void row_sink(const double*, int, int) {}
@@ -56,6 +60,20 @@ TEST(Preconditions, InvalidArgumentsAreErrorsWithTheirReason) {
        "stream_instance_text: the sink is null"},
       {"fill of N = -1", [&] { zolt::fill_instance(kMinusOneId, out.data()); }, kMinusOne},
       {"fill of type 7", [&] { zolt::fill_instance(kTypeSevenId, out.data()); }, kTypeSeven},
+      {"fill with weights 7", [&] { zolt::fill_instance(kGood, out.data(), 0, kWeightsSeven); },
+       "fill_instance: weights 7 are neither file nor stored"},
+      {"matrix with weights 7", [] { zolt::make_instance_f32(kGood, 0, kWeightsSeven); },
+       "make_instance: weights 7 are neither file nor stored"},
+      {"rows with weights 7", [] { zolt::stream_instance_rows(kGood, 0, row_sink, kWeightsSeven); },
+       "stream_instance_rows: weights 7 are neither file nor stored"},
+      {"pairs with weights 7",
+       [] {
+         zolt::for_each_pair(
+             kGood, [](int, int, double) {}, kWeightsSeven);
+       },
+       "WeightValues: weights 7 are neither file nor stored"},
+      {"values of type 7", [] { zolt::WeightValues(static_cast<WeightType>(7)); },
+       "WeightValues: weight type 7 is neither I nor II"},
       {"fill of no matrix", [] { zolt::fill_instance(kGood, static_cast<double*>(nullptr)); },
        "fill_instance: the matrix is null"},
       {"float fill of instance 0",
@@ -70,13 +88,13 @@ TEST(Preconditions, InvalidArgumentsAreErrorsWithTheirReason) {
        kInstanceZero},
       {"generator past the last pair", [] { zolt::instance_generator(kGood, 46); },
        "instance_generator: pair 46 is past the 45 pairs of 10 points"},
-      {"rows from row -1", [&] { zolt::detail::fill_rows(kGood, -1, 3, out.data()); },
+      {"rows from row -1", [&] { zolt::detail::fill_rows(kGood, kMagnitudes, -1, 3, out.data()); },
        "fill_rows: rows -1 to 1 are not rows of the 10 points"},
-      {"rows past the last", [&] { zolt::detail::fill_rows(kGood, 8, 3, out.data()); },
+      {"rows past the last", [&] { zolt::detail::fill_rows(kGood, kMagnitudes, 8, 3, out.data()); },
        "fill_rows: rows 8 to 10 are not rows of the 10 points"},
-      {"a negative count of rows", [&] { zolt::detail::fill_rows(kGood, 2, -1, out.data()); },
+      {"a negative count of rows", [&] { zolt::detail::fill_rows(kGood, kMagnitudes, 2, -1, out.data()); },
        "fill_rows: rows 2 to 0 are not rows of the 10 points"},
-      {"rows into nothing", [] { zolt::detail::fill_rows(kGood, 0, 2, nullptr); },
+      {"rows into nothing", [] { zolt::detail::fill_rows(kGood, kMagnitudes, 0, 2, nullptr); },
        "fill_rows: the output is null"},
       {"writer of N = -1", [&] { zolt::write_instance(-1, rows.data(), text_sink); },
        "write_instance: N = -1 points"},
@@ -104,7 +122,7 @@ TEST(Preconditions, SmallestInstancesAreInstances) {
   EXPECT_TRUE(zolt::for_each_pair(one, [](int, int, double) { return false; }));
   EXPECT_EQ(zolt::instance_generator(kGood, 45).state(),
             zolt::instance_generator({WeightType::I, 10, 5u, 2}).state());
-  EXPECT_NO_THROW(zolt::detail::fill_rows(kGood, 10, 0, nullptr));
+  EXPECT_NO_THROW(zolt::detail::fill_rows(kGood, kMagnitudes, 10, 0, nullptr));
   EXPECT_TRUE(zolt::write_instance(0, nullptr, text_sink));
 }
 

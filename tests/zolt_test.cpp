@@ -344,6 +344,7 @@ TEST(ZoltGenerate, WriteFailureLeavesTheFileAsItWas) {
   }
 }
 
+<<<<<<< HEAD
 // Ten files written at once, one of which fails: the files before it are
 // whole, it keeps what it held, and no file after it is left, not even one
 // that was complete before the failure. A file that cannot take the append
@@ -386,30 +387,46 @@ TEST(ZoltGenerate, AFailingFileLeavesTheFilesBeforeItWholeAndNoneAfter) {
   }
 }
 
+=======
+// The .npy matrix holds the file values, what reading the text gives, and
+// with --stored-weights the doubles behind the text; the flag alone, without
+// --npy, is a wrong call.
+>>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
 TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
   TempDir dir;
   const int N = 300;
-  const Outcome o =
-      zolt_in(dir.path(), {"generate", "-t", "II", "-n", "300", "-s", "77", "-i", "2", "--npy"});
-  ASSERT_EQ(o.exit_code, 0) << o.err;
-  const std::string bytes = read_file(dir / "QORII2_300.npy");
-  const auto shape = zolt::test::parse_npy_header(bytes);
-  ASSERT_TRUE(shape.has_value());
-  EXPECT_EQ(shape->N, N);
-  EXPECT_EQ(shape->data_offset % 64, 0u);
-  ASSERT_EQ(bytes.size(), shape->data_offset + static_cast<std::size_t>(N) * N * 8);
+  const zolt::InstanceId id{WeightType::II, N, 77u, 2};
+  const std::vector<std::string> npy{"generate", "-t", "II", "-n", "300", "-s", "77", "-i", "2", "--npy"};
+  std::string bytes;
+  const zolt::test::Matrix plain = zolt::test::plain_instance(id);
+  const zolt::test::Matrix file = zolt::test::plain_file_values(id);
+  for (const bool stored : {true, false}) {
+    std::vector<std::string> args = npy;
+    args.push_back("--replace");
+    if (stored) args.push_back("--stored-weights");
+    const Outcome o = zolt_in(dir.path(), args);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    bytes = read_file(dir / "QORII2_300.npy");
+    const auto shape = zolt::test::parse_npy_header(bytes);
+    ASSERT_TRUE(shape.has_value());
+    EXPECT_EQ(shape->N, N);
+    EXPECT_EQ(shape->data_offset % 64, 0u);
+    ASSERT_EQ(bytes.size(), shape->data_offset + static_cast<std::size_t>(N) * N * 8);
+    std::vector<double> cells(static_cast<std::size_t>(N) * N);
+    std::memcpy(cells.data(), bytes.data() + shape->data_offset, cells.size() * 8);
+    const std::vector<double>& expected = stored ? plain.cells : file.cells;
+    EXPECT_EQ(zolt::test::first_bit_difference(cells.data(), expected.data(), cells.size()), "") << stored;
+  }
+  const Outcome alone =
+      zolt_in(dir.path(), {"generate", "-t", "II", "-n", "30", "-s", "7", "--stored-weights"});
+  EXPECT_EQ(alone.exit_code, 2);
+  EXPECT_EQ(alone.err, "zolt: --stored-weights requires --npy (see 'zolt --help')\n");
   auto cell = [&](int i, int j) {
+    const auto shape = zolt::test::parse_npy_header(bytes);
     double d = 0;
     std::memcpy(&d, bytes.data() + shape->data_offset + (static_cast<std::size_t>(i) * N + j) * 8, 8);
     return d;
   };
-  const zolt::test::Matrix plain = zolt::test::plain_instance({WeightType::II, N, 77u, 2});
-  for (int i = 0; i < N; ++i) {
-    for (int j = 0; j < N; ++j) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(cell(i, j)), std::bit_cast<std::uint64_t>(plain.rows[i][j]))
-          << i << ", " << j;
-    }
-  }
   // NumPy itself, where it is installed, reads the same matrix.
   std::string python;
   for (const char* candidate : {"python3", "/usr/bin/python3"}) {

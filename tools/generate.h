@@ -27,6 +27,7 @@ struct GenerateOptions {
   std::string prefix;
   bool replace = false;  // write beside the file, then rename over it
   bool npy = false;
+  Weights weights = Weights::file;  // of a .npy matrix
   // Only part K of M of each instance's text, in a file of its own.
   std::optional<Part> part;
   // Text compressed into QORI1_5000.txt.zst or .gz instead, at `level`

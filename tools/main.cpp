@@ -128,9 +128,15 @@ struct Cli {
         "Replace files instead of appending to them; each takes the old one's place only when "
         "complete, with its permissions, as a new file that belongs to the caller (hard links to "
         "the old one keep the old content)");
-    generate->add_flag("--npy", gen.npy,
-                       "Write NumPy .npy files (float64 N x N matrix) instead of text; an existing one is "
-                       "replaced only with --replace");
+    CLI::Option* npy_option = generate->add_flag(
+        "--npy", gen.npy,
+        "Write NumPy .npy files (float64 N x N matrix of the file values, what reading "
+        "the text gives) instead of text; an existing one is replaced only with --replace");
+    generate
+        ->add_flag_callback(
+            "--stored-weights", [this] { gen.weights = zolt::Weights::stored; },
+            "With --npy: the unrounded doubles behind the text instead of the file values")
+        ->needs(npy_option);
     auto* zstd_flag = generate->add_flag(
         "--zstd", zstd,
         "Write zstd files (QORI1_5000.txt.zst), compressed on every CPU; appending adds a frame");

@@ -18,15 +18,18 @@ constexpr std::uint64_t pair_count(int N) {
 
 // Calls visit(i, j, weight) for every pair i < j of the instance (zero-based
 // points) in file order, on the calling thread, drawing only this instance.
-// A visitor that returns bool stops the visit by returning false. Returns
-// false when the visitor stopped it, else true. Throws zolt::Error for an id
-// that names no instance.
+// Each weight is its file value (what reading the file gives) or with
+// Weights::stored the double a fixed program stores. A visitor that returns
+// bool stops the visit by returning false. Returns false when the visitor
+// stopped it, else true. Throws zolt::Error for an id that names no
+// instance.
 template <class Visit>
-bool for_each_pair(const InstanceId& id, Visit&& visit) {
+bool for_each_pair(const InstanceId& id, Visit&& visit, Weights weights = Weights::file) {
   Rng rng = instance_generator(id);
+  const WeightValues values(id.type, weights);
   for (int i = 0; i < id.N; ++i) {
     for (int j = i + 1; j < id.N; ++j) {
-      const double w = weight(id.type, draw_pair(rng));
+      const double w = values(draw_pair(rng));
       if constexpr (std::is_same_v<std::invoke_result_t<Visit&, int, int, double>, bool>) {
         if (!visit(i, j, w)) return false;
       } else {

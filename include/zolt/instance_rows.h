@@ -7,6 +7,7 @@
 
 #include "zolt/export.h"
 #include "zolt/instance_id.h"
+#include "zolt/weight.h"
 
 namespace zolt {
 
@@ -15,9 +16,11 @@ namespace zolt {
 using RowSink = std::function<void(const double* rows, int first_row, int count)>;
 
 // Makes the rows of the instance's symmetric matrix (0.0 on the diagonal),
-// each weight bit for bit as a fixed program stores it, in blocks of a few
-// MiB on `workers` threads (0: one per core, at most 2) and hands them to
-// `sink` in order, one call at a time.
-ZOLT_API void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink);
+// each weight its file value (what reading the file gives) or with
+// Weights::stored the double a fixed program stores, in blocks of a few MiB
+// on `jobs` threads (0: one per core, at most 2) and hands them to `sink` in
+// order, one call at a time.
+ZOLT_API void stream_instance_rows(const InstanceId& id, unsigned jobs, const RowSink& sink,
+                                   Weights weights = Weights::file);
 
 }  // namespace zolt

@@ -65,11 +65,43 @@ constexpr PairDraws draw_pair(Rng& rng) {
   return {draws.first, draws.second};
 }
 
-// The weight of a pair from its draws. Negation is exact, so type I with an
-// even sign draw and k = 0 gives negative zero.
+// The stored weight of a pair from its draws. Negation is exact, so type I
+// with an even sign draw and k = 0 gives negative zero.
 constexpr double weight(WeightType type, PairDraws draws) {
   const double m = magnitude(type, draws.k());
   return draws.negative() ? -m : m;
 }
+
+// Which doubles an instance in memory holds. The benchmark is the file:
+// every in-memory path gives the file values unless asked for the stored
+// ones.
+enum class Weights {
+  // What reading the instance's file gives: each weight the double nearest
+  // to its two-decimal text (-0.00 is negative zero).
+  file,
+  // The unrounded doubles behind the text, as the fixed programs store them
+  // and as weight() gives them; their text is the file's, their values are
+  // not.
+  stored,
+};
+
+// The weights of one type in the values `weights` names, as a look-up in a
+// table of the kMagnitudeCount magnitudes made once per process. Throws
+// zolt::Error for a type other than I and II or an unknown Weights.
+class WeightValues {
+ public:
+  ZOLT_API explicit WeightValues(WeightType type, Weights weights = Weights::file);
+
+  // Magnitude k (0 <= k < kMagnitudeCount).
+  double magnitude(int k) const { return magnitudes_[k]; }
+  // The weight of a pair from its draws, the sign applied exactly.
+  double operator()(PairDraws draws) const {
+    const double m = magnitudes_[draws.k()];
+    return draws.negative() ? -m : m;
+  }
+
+ private:
+  const double* magnitudes_;
+};
 
 }  // namespace zolt

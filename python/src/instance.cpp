@@ -45,27 +45,30 @@ T* square_matrix(py::array& out, int N) {
   return static_cast<T*>(data);
 }
 
+Weights weights_of(bool stored) { return stored ? Weights::stored : Weights::file; }
+
 template <class T>
-void fill_as(const InstanceId& id, py::array& out, unsigned jobs) {
+void fill_as(const InstanceId& id, py::array& out, unsigned jobs, Weights weights) {
   T* matrix = square_matrix<T>(out, id.N);
   const py::gil_scoped_release unlocked;
-  fill_instance(id, matrix, jobs);
+  fill_instance(id, matrix, jobs, weights);
 }
 
-void fill(std::string_view type, int N, std::uint32_t seed, int tt, py::array out, unsigned jobs) {
+void fill(std::string_view type, int N, std::uint32_t seed, int tt, py::array out, unsigned jobs,
+          bool stored) {
   const InstanceId id = instance_id(type, N, seed, tt);
   if (holds<double>(out)) {
-    fill_as<double>(id, out, jobs);
+    fill_as<double>(id, out, jobs, weights_of(stored));
   } else if (holds<float>(out)) {
-    fill_as<float>(id, out, jobs);
+    fill_as<float>(id, out, jobs, weights_of(stored));
   } else {
     throw Error("the matrix must hold float64 or float32");
   }
 }
 
 template <class W>
-void write_pairs(const InstanceId& id, const py::array& i_out, const py::array& j_out,
-                 const py::array& w_out) {
+void write_pairs(const InstanceId& id, const py::array& i_out, const py::array& j_out, const py::array& w_out,
+                 Weights weights) {
   auto i_view = view<std::int32_t>(i_out);
   auto j_view = view<std::int32_t>(j_out);
   auto w_view = view<W>(w_out);
@@ -74,16 +77,19 @@ void write_pairs(const InstanceId& id, const py::array& i_out, const py::array& 
   auto ws = w_view.template mutable_unchecked<1>();
   const py::gil_scoped_release unlocked;
   py::ssize_t n = 0;
-  for_each_pair(id, [&](int i, int j, double w) {
-    is(n) = i;
-    js(n) = j;
-    ws(n) = static_cast<W>(w);
-    ++n;
-  });
+  for_each_pair(
+      id,
+      [&](int i, int j, double w) {
+        is(n) = i;
+        js(n) = j;
+        ws(n) = static_cast<W>(w);
+        ++n;
+      },
+      weights);
 }
 
 void fill_pairs(std::string_view type, int N, std::uint32_t seed, int tt, py::array i_out, py::array j_out,
-                py::array w_out) {
+                py::array w_out, bool stored) {
   const InstanceId id = instance_id(type, N, seed, tt);
   const auto count = static_cast<py::ssize_t>(pair_count(N));
   for (const py::array* a : {&i_out, &j_out, &w_out}) {
@@ -93,9 +99,9 @@ void fill_pairs(std::string_view type, int N, std::uint32_t seed, int tt, py::ar
   if (!holds<std::int32_t>(i_out) || !holds<std::int32_t>(j_out))
     throw Error("the point arrays must hold int32");
   if (holds<double>(w_out)) {
-    write_pairs<double>(id, i_out, j_out, w_out);
+    write_pairs<double>(id, i_out, j_out, w_out, weights_of(stored));
   } else if (holds<float>(w_out)) {
-    write_pairs<float>(id, i_out, j_out, w_out);
+    write_pairs<float>(id, i_out, j_out, w_out, weights_of(stored));
   } else {
     throw Error("the weights must be float64 or float32");
   }
@@ -105,10 +111,11 @@ void fill_pairs(std::string_view type, int N, std::uint32_t seed, int tt, py::ar
 
 void bind_instance(py::module_& m) {
   m.def("fill", &fill, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instance"),
-        py::arg("out"), py::arg("jobs"),
-        "Fills out (N x N, float64 or float32, C order) with the instance on `jobs` threads (0: all).");
+        py::arg("out"), py::arg("jobs"), py::arg("stored"),
+        "Fills out (N x N, float64 or float32, C order) with the instance on `jobs` threads (0: all): "
+        "the file values, or the stored ones.");
   m.def("fill_pairs", &fill_pairs, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instance"),
-        py::arg("i"), py::arg("j"), py::arg("weight"),
+        py::arg("i"), py::arg("j"), py::arg("weight"), py::arg("stored"),
         "Fills three arrays of N(N - 1)/2 elements with the pairs in file order.");
 }
 

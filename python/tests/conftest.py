@@ -14,13 +14,14 @@ import zolt
 SOURCE_DIR = Path(os.environ.get("ZOLT_SOURCE_DIR", Path(__file__).resolve().parents[2]))
 
 
-def cpp_matrix(type, points, seed, instance):
+def cpp_matrix(type, points, seed, instance, weights="file"):
     """The matrix of the C++ API's fill_instance, from the reference program."""
     reference = os.environ.get("ZOLT_REFERENCE")
     if not reference:
         pytest.skip("ZOLT_REFERENCE names no reference program (run the tests through ctest)")
+    extra = ["stored"] if weights == "stored" else []
     run = subprocess.run(
-        [reference, "fill", type, str(points), str(seed), str(instance)], check=True, capture_output=True
+        [reference, "fill", type, str(points), str(seed), str(instance)] + extra, check=True, capture_output=True
     )
     return np.frombuffer(run.stdout, dtype=np.float64).reshape(points, points)
 

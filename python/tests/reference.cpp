@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The C++ side that the Python module is checked and timed against:
-//   zolt_python_reference fill TYPE N SEED TT       fill_instance's matrix, raw float64, on stdout
+//   zolt_python_reference fill TYPE N SEED TT [stored]
+//       fill_instance's matrix (the file values, or the stored ones), raw float64, on stdout
 //   zolt_python_reference time-fill TYPE N SEED TT ROUNDS
 //   zolt_python_reference time-read PATH ROUNDS
 // The timings print the median seconds of ROUNDS rounds; time-fill times a
@@ -57,7 +58,7 @@ zolt::InstanceId instance_id(char** argv) {
 
 int usage() {
   std::fputs(
-      "usage: zolt_python_reference fill TYPE N SEED TT | time-fill TYPE N SEED TT ROUNDS"
+      "usage: zolt_python_reference fill TYPE N SEED TT [stored] | time-fill TYPE N SEED TT ROUNDS"
       " | time-read PATH ROUNDS\n",
       stderr);
   return 2;
@@ -67,10 +68,10 @@ int usage() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "fill" && argc == 6) {
+  if (mode == "fill" && (argc == 6 || (argc == 7 && std::string(argv[6]) == "stored"))) {
     const zolt::InstanceId id = instance_id(argv + 2);
     std::vector<double> matrix(static_cast<std::size_t>(id.N) * static_cast<std::size_t>(id.N));
-    zolt::fill_instance(id, matrix.data());
+    zolt::fill_instance(id, matrix.data(), 0, argc == 7 ? zolt::Weights::stored : zolt::Weights::file);
     const bool ok = std::fwrite(matrix.data(), sizeof(double), matrix.size(), stdout) == matrix.size();
     return ok && std::fflush(stdout) == 0 ? 0 : 1;
   }

@@ -32,6 +32,10 @@ def test_npy_files_load_as_the_matrix(tmp_path):
     (path,) = zolt.generate("II", 300, 2, seed=4, folder=tmp_path, npy=True)
     assert path.endswith("QORII2_300.npy")
     assert np.load(path).tobytes() == zolt.instance("II", 300, 2, seed=4).tobytes()
+    (stored,) = zolt.generate("II", 300, 2, seed=4, folder=tmp_path, npy=True, replace=True, weights="stored")
+    assert np.load(stored).tobytes() == zolt.instance("II", 300, 2, seed=4, weights="stored").tobytes()
+    with pytest.raises(zolt.Error, match="weights='stored' needs npy=True"):
+        zolt.generate("II", 300, 2, seed=4, folder=tmp_path, weights="stored")
 
 
 @pytest.mark.parametrize("compress, opener", [("zstd", "zstd"), ("gzip", "gzip")])

@@ -19,11 +19,34 @@ CASES = [
 ]
 
 
+@pytest.mark.parametrize("weights", ["file", "stored"])
 @pytest.mark.parametrize("type,points,seed,tt", CASES)
-def test_matrix_is_the_cpp_apis_bit_for_bit(type, points, seed, tt):
-    got = zolt.instance(type, points, tt, seed=seed)
+def test_matrix_is_the_cpp_apis_bit_for_bit(type, points, seed, tt, weights):
+    got = zolt.instance(type, points, tt, seed=seed, weights=weights)
     assert got.shape == (points, points) and got.dtype == np.float64
-    assert got.tobytes() == cpp_matrix(type, points, seed, tt).tobytes()
+    assert got.tobytes() == cpp_matrix(type, points, seed, tt, weights).tobytes()
+
+
+# The benchmark is the file: by default the matrix is what reading the
+# written file gives, bit for bit, in float64 and float32.
+@pytest.mark.parametrize("type,points,seed,tt", [("I", 3000, 3000, 1), ("II", 3000, 1000, 2), ("I", 700, 9, 12)])
+def test_matrix_is_what_reading_its_file_gives(tmp_path, type, points, seed, tt):
+    [path] = zolt.generate(type, points, tt, seed=seed, folder=tmp_path)
+    for dtype in (np.float64, np.float32):
+        assert zolt.instance(type, points, tt, seed=seed, dtype=dtype).tobytes() == zolt.read(path, dtype=dtype).tobytes()
+    stored = zolt.instance(type, points, tt, seed=seed, weights="stored")
+    # Rounding the stored doubles in NumPy does not give the file: half-cent
+    # texts are decided by the exact double, not by numpy.round.
+    assert not np.array_equal(np.round(stored, 2), zolt.read(path))
+
+
+def test_stored_weights_only_on_request():
+    file = zolt.instance("I", 3000)
+    stored = zolt.instance("I", 3000, weights="stored")
+    different = file != stored
+    assert different.mean() > 0.9 and np.abs(file - stored).max() < 0.005 + 1e-12
+    with pytest.raises(zolt.Error, match="weights must be 'file' or 'stored', not 'exact'"):
+        zolt.instance("I", 30, seed=1, weights="exact")
 
 
 def test_matrix_is_symmetric_with_a_zero_diagonal_and_signed_zeros():
@@ -34,10 +57,11 @@ def test_matrix_is_symmetric_with_a_zero_diagonal_and_signed_zeros():
     assert (np.signbit(m) & (m == 0)).any()
 
 
+@pytest.mark.parametrize("weights", ["file", "stored"])
 @pytest.mark.parametrize("name,type,tt", [("QORI1_3000.txt", "I", 1), ("QORII3_3000.txt", "II", 3)])
-def test_text_through_weight_text_is_the_fixed_programs_file(name, type, tt):
+def test_text_through_weight_text_is_the_fixed_programs_file(name, type, tt, weights):
     # SHA256SUMS holds the hashes of the forty files the fixed programs write.
-    assert sha256(instance_text(zolt.instance(type, 3000, tt))) == manifest()[name]
+    assert sha256(instance_text(zolt.instance(type, 3000, tt, weights=weights))) == manifest()[name]
 
 
 def test_seed_none_is_the_fixed_builds_seed():
@@ -46,10 +70,13 @@ def test_seed_none_is_the_fixed_builds_seed():
             assert np.array_equal(zolt.instance(build.type, 3000, 2), zolt.instance(build.type, 3000, 2, seed=build.seed))
 
 
-def test_float32_is_each_weight_rounded_to_the_nearest_float():
-    m64 = zolt.instance("II", 1200, 4, seed=99)
-    m32 = zolt.instance("II", 1200, 4, seed=99, dtype=np.float32)
+@pytest.mark.parametrize("weights", ["file", "stored"])
+def test_float32_is_each_weight_rounded_to_the_nearest_float(weights):
+    m64 = zolt.instance("II", 1200, 4, seed=99, weights=weights)
+    m32 = zolt.instance("II", 1200, 4, seed=99, dtype=np.float32, weights=weights)
     assert m32.dtype == np.float32 and m32.flags.c_contiguous
+    # For the file values too: no two-decimal text lies so near the middle
+    # of two floats that rounding through the double would move it.
     assert m32.tobytes() == m64.astype(np.float32).tobytes()
     assert zolt.instance("I", 3, seed=1, dtype="float32").dtype == np.float32
 

@@ -7,10 +7,11 @@ import pytest
 import zolt
 
 
+@pytest.mark.parametrize("weights", ["file", "stored"])
 @pytest.mark.parametrize("type,points,seed,tt", [("I", 600, 11, 2), ("II", 3, 5, 1), ("I", 2, 0, 9)])
-def test_pairs_are_the_upper_triangle_in_file_order(type, points, seed, tt):
-    i, j, w = zolt.pairs(type, points, tt, seed=seed)
-    m = zolt.instance(type, points, tt, seed=seed)
+def test_pairs_are_the_upper_triangle_in_file_order(type, points, seed, tt, weights):
+    i, j, w = zolt.pairs(type, points, tt, seed=seed, weights=weights)
+    m = zolt.instance(type, points, tt, seed=seed, weights=weights)
     # numpy's upper-triangle indices run row by row: the file's order.
     ti, tj = np.triu_indices(points, 1)
     assert i.dtype == np.int32 and j.dtype == np.int32 and w.dtype == np.float64

@@ -2,12 +2,18 @@
 """ZOLT instances in NumPy.
 
 Complete graphs on N points in which every pair of points carries a signed
-weight, bit for bit the weights of the instance files that the fixed ZOLT
-programs and ``zolt generate`` write::
+weight. The benchmark is the file: every function gives, by default, exactly
+the doubles that reading the instance's file gives (the double nearest to
+each weight's two-decimal text), so that results computed from memory agree
+with everyone else's, who read the files::
 
     import zolt
     d = zolt.instance("I", 5000)         # instance 1 of ZOLT_instance_I_5000
-    d[0, 1], zolt.weight_text(d[0, 1])   # the weight of points 1 and 2 of the file
+    d[0, 1], zolt.weight_text(d[0, 1])   # -3.41, '-3.41': points 1 and 2 of the file
+
+``weights="stored"`` gives instead the unrounded doubles behind the text, as
+the fixed programs store them before writing; their text is the file's,
+their values are not.
 
 Points are counted from 0 here, as rows and columns of the matrix; the files
 count them from 1. Wrong arguments raise :class:`zolt.Error` (a ValueError)
@@ -110,6 +116,12 @@ def _seed(type: str, points: int, seed: Any) -> int:
     return fixed
 
 
+def _stored(weights: Any) -> bool:
+    if weights == "file" or weights == "stored":
+        return weights == "stored"
+    raise Error(f"weights must be 'file' or 'stored', not {weights!r}")
+
+
 def _jobs(jobs: Any) -> int:
     return 0 if jobs is None else _integer(jobs, "jobs", 1, _MAX_JOBS)
 
@@ -157,6 +169,7 @@ def instance(
     *,
     seed: Optional[int] = None,
     dtype: Any = np.float64,
+    weights: str = "file",
     jobs: Optional[int] = None,
     out: Optional[np.ndarray] = None,
 ) -> np.ndarray:
@@ -166,15 +179,17 @@ def instance(
     the instance number tt from 1 (the tt-th file of a run; numbers above 10
     continue the sequence). ``seed=None`` takes the seed of the fixed build
     with this type and N, and is an error for other sizes. Entry [i, j] is the
-    weight of the points i + 1 and j + 1 of the file, bit for bit as the
-    fixed programs store it; the diagonal is 0.0. ``dtype=numpy.float32``
-    gives each weight rounded to the nearest float. The array owns its
+    weight of the points i + 1 and j + 1 of the file, bit for bit what
+    reading the file gives; ``weights="stored"`` gives the unrounded doubles
+    the fixed programs store instead. The diagonal is 0.0.
+    ``dtype=numpy.float32`` gives each weight as the nearest float. The array owns its
     memory; it is filled on ``jobs`` threads (None: one per CPU) with the GIL
     released. ``out``, an N x N C-contiguous float64 or float32 array, is
     filled and returned instead of a new array (its dtype is then the one
     used), which saves taking fresh memory for each of many instances.
     """
     t, n, s, tt = _instance_args(type, points, instance, seed)
+    stored = _stored(weights)
     threads = _jobs(jobs)
     if out is None:
         out = np.empty((n, n), dtype=_weight_dtype(dtype))
@@ -184,7 +199,7 @@ def instance(
         raise Error(f"out must be a writable, aligned, C-contiguous {n} x {n} array")
     else:
         _weight_dtype(out.dtype)
-    _core.fill(t, n, s, tt, out, threads)
+    _core.fill(t, n, s, tt, out, threads, stored)
     return out
 
 
@@ -195,27 +210,30 @@ def pairs(
     *,
     seed: Optional[int] = None,
     dtype: Any = np.float64,
+    weights: str = "file",
     structured: bool = False,
 ) -> Union[Tuple[np.ndarray, np.ndarray, np.ndarray], np.ndarray]:
     """The pairs of an instance in file order, for users of the upper triangle.
 
     Returns three arrays of N(N - 1)/2 elements, ``(i, j, weight)``: the
     points as int32 counted from 0 (i < j; the file's numbers are i + 1 and
-    j + 1) and the weights as ``dtype``. With ``structured=True``, one array
-    with the fields "i", "j" and "weight" instead. The arguments are those of
+    j + 1) and the weights as ``dtype``, the file values unless
+    ``weights="stored"``. With ``structured=True``, one array with the fields
+    "i", "j" and "weight" instead. The arguments are those of
     :func:`instance`.
     """
     t, n, s, tt = _instance_args(type, points, instance, seed)
+    stored = _stored(weights)
     w_dtype = _weight_dtype(dtype)
     count = _core.pair_count(n)
     if structured:
         out = np.empty(count, dtype=[("i", np.int32), ("j", np.int32), ("weight", w_dtype)])
-        _core.fill_pairs(t, n, s, tt, out["i"], out["j"], out["weight"])
+        _core.fill_pairs(t, n, s, tt, out["i"], out["j"], out["weight"], stored)
         return out
     i = np.empty(count, dtype=np.int32)
     j = np.empty(count, dtype=np.int32)
     w = np.empty(count, dtype=w_dtype)
-    _core.fill_pairs(t, n, s, tt, i, j, w)
+    _core.fill_pairs(t, n, s, tt, i, j, w, stored)
     return i, j, w
 
 
@@ -277,8 +295,12 @@ def generate(
     prefix: Optional[str] = None,
     replace: bool = False,
     npy: bool = False,
+<<<<<<< HEAD
     compress: Optional[str] = None,
     level: Optional[int] = None,
+=======
+    weights: str = "file",
+>>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
     jobs: Optional[int] = None,
     progress: bool = False,
 ) -> List[str]:
@@ -290,11 +312,16 @@ def generate(
     "QORI" or "QORII" by default), go into ``folder`` and are appended to,
     in exactly the bytes of the fixed programs; with ``replace=True`` each is
     written beside the old one and renamed over it when whole. ``npy=True``
+<<<<<<< HEAD
     writes ``.npy`` files of the float64 matrix instead. ``compress="zstd"``
     or ``"gzip"`` writes ``<prefix><tt>_<N>.txt.zst`` or ``.txt.gz``,
     compressed on every CPU (``jobs`` threads), at ``level`` (None: 3 for
     zstd, 6 for gzip; 1 to 19 and 1 to 9); appending adds a frame or
     members, so the file decompresses to one copy per run. A failure leaves the
+=======
+    writes ``.npy`` files of the float64 matrix instead, in the file values
+    unless ``weights="stored"``. A failure leaves the
+>>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
     file as it was and raises (OSError for the file system's causes). With
     ``progress=True`` a progress line goes to standard error when that is a
     terminal.
@@ -303,6 +330,9 @@ def generate(
     n = _integer(points, "points", 1, _MAX_INT)
     s = _seed(t, n, seed)
     numbers = _instance_numbers(instances)
+    stored = _stored(weights)
+    if stored and not npy:
+        raise Error("weights='stored' needs npy=True: the text files are the same either way")
     where = _text_path(folder, "the folder")
     if not where:
         raise Error("folder: the folder name is empty; '.' is the current folder")
@@ -323,10 +353,15 @@ def generate(
     # One call per instance: Ctrl-C is then honoured between files, each of
     # which is written whole or not at all.
     for tt in numbers:
+<<<<<<< HEAD
         _core.generate(
             t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), not progress, threads, compress or "", strength
         )
     extension = ".npy" if npy else {None: ".txt", "zstd": ".txt.zst", "gzip": ".txt.gz"}[compress]
+=======
+        _core.generate(t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), stored, not progress, threads)
+    extension = ".npy" if npy else ".txt"
+>>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
     return [os.path.join(where, _core.instance_file_name(name_prefix, tt, n, extension)) for tt in numbers]
 
 

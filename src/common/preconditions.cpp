@@ -24,6 +24,12 @@ void check_weight_type(std::string_view function, WeightType type) {
   }
 }
 
+void check_weights(std::string_view function, Weights weights) {
+  if (weights != Weights::file && weights != Weights::stored) {
+    fail(function, "weights " + std::to_string(static_cast<int>(weights)) + " are neither file nor stored");
+  }
+}
+
 void check_instance_id(const InstanceId& id) {
   check_weight_type("invalid instance", id.type);
   if (id.N < 1)

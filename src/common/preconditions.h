@@ -25,6 +25,10 @@ void check_callback(std::string_view function, const Callback& callback, std::st
 // Unless `type` is I or II: "<function>: weight type 7 is neither I nor II".
 void check_weight_type(std::string_view function, WeightType type);
 
+// Unless `weights` is file or stored: "<function>: weights 7 are neither
+// file nor stored".
+void check_weights(std::string_view function, Weights weights);
+
 // Unless 0 <= N: "<function>: N = -1 points".
 void check_points(std::string_view function, int N);
 

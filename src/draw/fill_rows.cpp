@@ -11,7 +11,7 @@
 
 namespace zolt::detail {
 
-void fill_rows(const InstanceId& id, int first_row, int rows, double* out) {
+void fill_rows(const InstanceId& id, const double* magnitudes, int first_row, int rows, double* out) {
   check_instance_id(id);
   if (first_row < 0 || rows < 0 || rows > id.N - first_row) {
     throw Error("fill_rows: rows " + std::to_string(first_row) + " to " +
@@ -35,7 +35,9 @@ void fill_rows(const InstanceId& id, int first_row, int rows, double* out) {
     if (from >= to) continue;
     Rng rng = generator_at_pair(start, pair_index(N, j, from));
     for (int c = from; c < to; ++c) {
-      const double w = weight(id.type, draw_pair(rng));
+      const PairDraws draws = draw_pair(rng);
+      const double m = magnitudes[draws.k()];
+      const double w = draws.negative() ? -m : m;
       if (j >= first_row) at(j, c) = w;
       if (c < end_row) at(c, j) = w;
     }

@@ -9,7 +9,7 @@ namespace zolt::detail {
 
 // Fills `out` (rows * N doubles, row-major) with rows first_row ...
 // first_row + rows - 1 of the instance's symmetric matrix, 0.0 on the
-// diagonal; each weight bit for bit as a fixed program stores it.
-void fill_rows(const InstanceId& id, int first_row, int rows, double* out);
+// diagonal; each weight magnitudes[k] with the sign of its draw.
+void fill_rows(const InstanceId& id, const double* magnitudes, int first_row, int rows, double* out);
 
 }  // namespace zolt::detail

@@ -8,11 +8,13 @@
 #include "common/parallel.h"
 #include "common/preconditions.h"
 #include "draw/fill_rows.h"
+#include "draw/weight_values.h"
 
 namespace zolt {
 
-void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink& sink) {
+void stream_instance_rows(const InstanceId& id, unsigned jobs, const RowSink& sink, Weights weights) {
   detail::check_instance_id(id);
+  const double* magnitudes = detail::magnitude_table<double>("stream_instance_rows", id.type, weights);
   detail::check_callback("stream_instance_rows", sink, "the sink");
   const auto row_bytes = static_cast<std::size_t>(id.N) * sizeof(double);
   // Rows of earlier points cost a jump each per block, so blocks are kept
@@ -20,12 +22,12 @@ void stream_instance_rows(const InstanceId& id, unsigned workers, const RowSink&
   const int block = std::clamp(static_cast<int>((std::size_t{4} << 20) / row_bytes), 16, std::max(16, id.N));
   const auto blocks = static_cast<std::size_t>((id.N + block - 1) / block);
   detail::run_in_order(
-      blocks, workers,
+      blocks, jobs,
       [&](std::size_t b, std::vector<char>& out) {
         const int first = static_cast<int>(b) * block;
         const int count = std::min(block, id.N - first);
         out.resize(std::max(out.size(), static_cast<std::size_t>(count) * row_bytes));
-        detail::fill_rows(id, first, count, reinterpret_cast<double*>(out.data()));
+        detail::fill_rows(id, magnitudes, first, count, reinterpret_cast<double*>(out.data()));
         return static_cast<std::size_t>(count) * row_bytes;
       },
       [&](std::size_t b, const char* data, std::size_t size) {

@@ -14,8 +14,9 @@ namespace zolt {
 namespace {
 
 template <class T>
-BasicInstanceMatrix<T> make(const InstanceId& id, unsigned workers) {
+BasicInstanceMatrix<T> make(const InstanceId& id, unsigned jobs, Weights weights) {
   detail::check_instance_id(id);
+  detail::check_weights("make_instance", weights);
   const auto n = static_cast<std::uint64_t>(id.N);
   BasicInstanceMatrix<T> m;
   const std::string what =
@@ -28,7 +29,7 @@ BasicInstanceMatrix<T> make(const InstanceId& id, unsigned workers) {
   } catch (const std::bad_alloc&) {
     throw Error(what + " (" + std::to_string(n * n * sizeof(T)) + " bytes): out of memory");
   }
-  fill_instance(id, m.weights.data(), workers);
+  fill_instance(id, m.weights.data(), jobs, weights);
   m.N = id.N;
   m.identity = {id.type, id.N, id.seed.value(), id.tt};
   return m;
@@ -36,10 +37,12 @@ BasicInstanceMatrix<T> make(const InstanceId& id, unsigned workers) {
 
 }  // namespace
 
-InstanceMatrix make_instance(const InstanceId& id, unsigned workers) { return make<double>(id, workers); }
+InstanceMatrix make_instance(const InstanceId& id, unsigned jobs, Weights weights) {
+  return make<double>(id, jobs, weights);
+}
 
-InstanceMatrixF32 make_instance_f32(const InstanceId& id, unsigned workers) {
-  return make<float>(id, workers);
+InstanceMatrixF32 make_instance_f32(const InstanceId& id, unsigned jobs, Weights weights) {
+  return make<float>(id, jobs, weights);
 }
 
 }  // namespace zolt

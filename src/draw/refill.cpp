@@ -10,38 +10,23 @@
 #include "common/parallel.h"
 #include "common/preconditions.h"
 #include "draw/pair_index.h"
+#include "draw/refill.h"
 #include "draw/triangle.h"
+#include "draw/weight_values.h"
 #include "zolt/instance_pairs.h"
 
 namespace zolt {
 
 namespace {
 
-// The magnitudes by k in T, looked up instead of divided for every pair. A
-// float is rounded from the double, which is also the float nearest to the
-// exact magnitude (checked for every k by the tests).
-template <class T>
-const std::vector<T>& magnitudes(WeightType type) {
-  static const auto make = [](WeightType t) {
-    std::vector<T> m(kMagnitudeCount);
-    for (int k = 0; k < kMagnitudeCount; ++k)
-      m[static_cast<std::size_t>(k)] = static_cast<T>(magnitude(t, k));
-    return m;
-  };
-  static const std::vector<T> type_i = make(WeightType::I);
-  static const std::vector<T> type_ii = make(WeightType::II);
-  return type == WeightType::I ? type_i : type_ii;
-}
-
 // Rows [begin, end): their pairs drawn from `rng`, which stands at the first
 // draw of row `begin`, then copied into the lower triangle a band of rows at
 // a time, while the band is still in the cache.
 template <class T>
-void refill_rows(WeightType type, int N, T* const* D, Rng rng, int begin, int end) {
+void refill_rows(const T* mag, int N, T* const* D, Rng rng, int begin, int end) {
   // The bits of T, whose top bit is the sign.
   using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
   static_assert(sizeof(Bits) == sizeof(T));
-  const T* mag = magnitudes<T>(type).data();
   for (int top = begin; top < end; top += detail::kMirrorTile) {
     const int bottom = std::min(top + detail::kMirrorTile, end);
     for (int i = top; i < bottom; ++i) {
@@ -61,14 +46,11 @@ void refill_rows(WeightType type, int N, T* const* D, Rng rng, int begin, int en
 // Rows split among the threads by their number of pairs, each thread starting
 // at its own place in the one sequence.
 template <class T>
-void refill_split(WeightType type, int N, T* const* D, Rng& rng, unsigned workers) {
-  detail::check_weight_type("refill", type);
-  detail::check_points("refill", N);
-  if (N > 1) detail::check_not_null("refill", D, "the matrix D");
+void refill_split(const T* mag, int N, T* const* D, Rng& rng, unsigned jobs) {
   const std::uint64_t pairs = pair_count(N);
   // Small instances are not worth a thread, and no thread is given less
   // than a row.
-  const unsigned wanted = workers == 0 ? detail::worker_count() : workers;
+  const unsigned wanted = jobs == 0 ? detail::worker_count() : jobs;
   const unsigned threads = pairs < (1u << 16) ? 1 : std::min(wanted, static_cast<unsigned>(N));
   // Row bounds that give each thread about the same number of pairs.
   std::vector<int> bound(threads + 1, N);
@@ -78,20 +60,41 @@ void refill_split(WeightType type, int N, T* const* D, Rng& rng, unsigned worker
   }
   const Rng start = rng;
   detail::run_parallel(threads, [&](unsigned t) {
-    refill_rows(type, N, D, detail::generator_at_pair(start, detail::first_pair_of_row(N, bound[t])),
-                bound[t], bound[t + 1]);
+    refill_rows(mag, N, D, detail::generator_at_pair(start, detail::first_pair_of_row(N, bound[t])), bound[t],
+                bound[t + 1]);
   });
   rng = detail::generator_at_pair(start, pairs);
 }
 
+// The fixed programs' refill: the stored weights.
+template <class T>
+void refill_stored(WeightType type, int N, T* const* D, Rng& rng, unsigned jobs) {
+  const T* mag = detail::magnitude_table<T>("refill", type, Weights::stored);
+  detail::check_points("refill", N);
+  if (N > 1) detail::check_not_null("refill", D, "the matrix D");
+  refill_split(mag, N, D, rng, jobs);
+}
+
 }  // namespace
 
-void refill(WeightType type, int N, double* const* D, Rng& rng, unsigned workers) {
-  refill_split(type, N, D, rng, workers);
+void refill(WeightType type, int N, double* const* D, Rng& rng, unsigned jobs) {
+  refill_stored(type, N, D, rng, jobs);
 }
 
-void refill(WeightType type, int N, float* const* D, Rng& rng, unsigned workers) {
-  refill_split(type, N, D, rng, workers);
+void refill(WeightType type, int N, float* const* D, Rng& rng, unsigned jobs) {
+  refill_stored(type, N, D, rng, jobs);
 }
+
+namespace detail {
+
+void refill_from(const double* magnitudes, int N, double* const* D, Rng& rng, unsigned jobs) {
+  refill_split(magnitudes, N, D, rng, jobs);
+}
+
+void refill_from(const float* magnitudes, int N, float* const* D, Rng& rng, unsigned jobs) {
+  refill_split(magnitudes, N, D, rng, jobs);
+}
+
+}  // namespace detail
 
 }  // namespace zolt

@@ -138,15 +138,6 @@ inline const char* parse_fast_line(const char* p, LineFields& out) {
   return nullptr;
 }
 
-// The weight of a text of `cents` hundredths: the double nearest to it (one
-// correctly rounded division of two exact values), or the float nearest to
-// it (the same in single precision; cents < 2^24 is exact), sign applied.
-template <class T>
-inline T weight_of(int cents, bool negative) {
-  const T m = static_cast<T>(cents) / static_cast<T>(100);
-  return negative ? -m : m;
-}
-
 // The pair after `p` in an instance of N points: (1, 2) after the last one,
 // where a new copy begins.
 constexpr Pair next_pair(int N, Pair p) { return pair_of(next_position(N, position_of(p))); }

@@ -13,6 +13,7 @@
 #include "common/parallel.h"
 #include "draw/pair_index.h"
 #include "draw/triangle.h"
+#include "draw/weight_cents.h"
 #include "read/byte_source.h"
 #include "read/instance_parser.h"
 #include "read/quoted_line.h"
@@ -203,7 +204,7 @@ class StreamParser {
       fail(name_, line_, detail::first_line_fault(f.pair));
     }
     if (f.pair == Pair{1, 2}) ++copy_;
-    if (copy_ == want_) packed_.push_back(detail::weight_of<T>(f.cents, f.negative));
+    if (copy_ == want_) packed_.push_back(detail::cents_value<T>(f.cents, f.negative));
     last_ = f.pair;
   }
 
@@ -343,7 +344,7 @@ void store(const StretchTarget<T>& target, const LineFields& f) {
   // Relaxed atomic stores cost what plain ones do; in a damaged file two
   // stretches may take the same pair before the seams refuse it.
   std::atomic_ref<T>(target.upper[at])
-      .store(detail::weight_of<T>(f.cents, f.negative), std::memory_order_relaxed);
+      .store(detail::cents_value<T>(f.cents, f.negative), std::memory_order_relaxed);
 }
 
 // Parses the lines that start in the stretch into `out`, storing weights

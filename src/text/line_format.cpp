@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "text/line_format.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -18,30 +17,6 @@ constexpr char kGap[] = "   ";
 constexpr char kEnd[] = " \r\n";
 
 }  // namespace
-
-// Whether the stored double nearest to half a cent above `whole` cents is
-// written with whole + 1 cents. The text takes the double x to 17
-// significant digits first, so it rounds up exactly when those digits are
-// at least the half cent h = (2 whole + 1) / 200; in units of the 17th
-// digit both are whole numbers, compared here exactly.
-constexpr bool half_cent_rounds_up(std::size_t whole) {
-  __extension__ using Wide = unsigned __int128;
-  const double x = static_cast<double>(60 * whole + 30) / 6000.0;
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const int shift = 1075 - static_cast<int>(bits >> 52);  // x = significand / 2^shift
-  // 10^e <= h < 10^(e + 1); no h lies near a power of ten, so x has the same e.
-  const std::size_t odd = 2 * whole + 1;
-  const int e = odd >= 200 ? 0 : odd >= 20 ? -1 : odd >= 2 ? -2 : -3;
-  Wide scale = 1;  // 10^(16 - e): the 17th significant digit becomes the units
-  for (int n = 0; n < 16 - e; ++n) scale *= 10;
-  const Wide product = Wide{significand} * scale;
-  const Wide unit = Wide{1} << shift;
-  Wide digits = product >> shift;
-  const Wide rest = product & (unit - 1);
-  if (2 * rest > unit || (2 * rest == unit && (digits & 1) != 0)) ++digits;
-  return digits * 200 >= Wide{odd} * scale;
-}
 
 // "   ", the text of `cents` hundredths with or without a minus sign,
 // right-aligned in five characters, then " \r\n".
@@ -65,16 +40,9 @@ constexpr Tail tail_text(bool negative, std::size_t cents) {
 }
 
 constexpr TailTable::TailTable() {
-  for (std::size_t c = 0; c < kCents; ++c) {
+  for (std::size_t c = 0; c < kCentsCount; ++c) {
     tails_[0][c] = tail_text(true, c);
     tails_[1][c] = tail_text(false, c);
-  }
-  std::array<bool, kCents> half_up{};
-  for (std::size_t whole = 0; whole + 1 < kCents; ++whole) half_up[whole] = half_cent_rounds_up(whole);
-  for (std::size_t j = 0; j < kSteps; ++j) {
-    const std::size_t whole = j / 60;
-    const std::size_t rest = j % 60;
-    cents_[j] = static_cast<std::uint16_t>(whole + (rest > 30 || (rest == 30 && half_up[whole]) ? 1 : 0));
   }
 }
 

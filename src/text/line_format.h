@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "draw/pair_index.h"
+#include "draw/weight_cents.h"
 #include "text/format_weight.h"
 #include "zolt/weight.h"
 
@@ -39,22 +40,17 @@ inline constexpr std::size_t kMaxLine = 10 + 3 + 10 + 12;
 // past the end of what it writes.
 inline constexpr std::size_t kCopySlack = 16;
 
-// The tails of every stored weight. Both types' magnitudes are among the
-// doubles nearest to j/6000 for 0 <= j < 60000 (type I: j = 2k, type II:
-// j = 30000 + k), and the text of j/6000 is j/60 rounded to whole cents:
-// only where j/60 ends in exactly half a cent does the stored double decide.
-// The table, made when the library is compiled, gives the cents of every j
-// and the 2002 tails; its unit test holds it against the formatter for every
-// stored magnitude of either sign.
+// The tails of every stored weight: the 2002 texts of 0.00 to 10.00 with
+// either sign, made when the library is compiled, chosen by the cents of
+// the weight's magnitude (kStepCents). Its unit test holds it against the
+// formatter for every stored magnitude of either sign.
 class TailTable {
  public:
   static const TailTable& get() { return table_; }
 
   // Tail of the weight of `type` with these draws.
   const Tail& by_draw(WeightType type, PairDraws draws) const {
-    const int k = draws.k();
-    const auto j = static_cast<std::size_t>(type == WeightType::I ? 2 * k : kMagnitudeCount + k);
-    return tails_[draws.negative() ? 0 : 1][cents_[j]];
+    return tails_[draws.negative() ? 0 : 1][magnitude_cents(type, draws.k())];
   }
 
   // Tail of `w` when it is a stored weight of either type, else nullptr.
@@ -66,18 +62,14 @@ class TailTable {
     const auto j = static_cast<std::size_t>(m * 6000.0 + 0.5);
     // A division costs less here than a look-up that may miss the cache.
     if (j >= kSteps || static_cast<double>(j) / 6000.0 != m) return nullptr;
-    return &tails_[std::signbit(w) ? 0 : 1][cents_[j]];
+    return &tails_[std::signbit(w) ? 0 : 1][kStepCents[j]];
   }
-
-  static constexpr std::size_t kSteps = 2 * kMagnitudeCount;
-  static constexpr std::size_t kCents = kSteps / 60 + 1;  // 0.00 to 10.00
 
  private:
   constexpr TailTable();
   static const TailTable table_;
 
-  std::array<std::uint16_t, kSteps> cents_{};        // [j]: the cents of j/6000's text
-  std::array<std::array<Tail, kCents>, 2> tails_{};  // [sign bit clear][cents]
+  std::array<std::array<Tail, kCentsCount>, 2> tails_{};  // [sign bit clear][cents]
 };
 
 // Writes the tail of any double at `out` and returns the end: from the table

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "support/instances.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+
 #include "support/reference_text.h"
 #include "zolt/append_file.h"
 #include "zolt/instance_text.h"
@@ -22,6 +28,44 @@ Matrix plain_instance(const InstanceId& id) {
     }
   }
   return m;
+}
+
+namespace {
+
+// The plain instance with each weight off the diagonal replaced by
+// read(its reference text), in T.
+template <class T, class Read>
+std::vector<T> text_values(const InstanceId& id, Read&& read) {
+  const Matrix m = plain_instance(id);
+  const auto N = static_cast<std::size_t>(id.N);
+  std::vector<T> out(N * N, T{0});
+  // An instance has at most 120,000 different weights, and the reference
+  // text is slow: each is read once.
+  std::unordered_map<std::uint64_t, T> value_of;
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = i + 1; j < N; ++j) {
+      const double w = m.cells[i * N + j];
+      auto [at, fresh] = value_of.try_emplace(std::bit_cast<std::uint64_t>(w));
+      if (fresh) at->second = read(reference_weight_text(w).c_str());
+      out[i * N + j] = at->second;
+      out[j * N + i] = at->second;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Matrix plain_file_values(const InstanceId& id) {
+  Matrix m(id.N);
+  const std::vector<double> values =
+      text_values<double>(id, [](const char* text) { return std::strtod(text, nullptr); });
+  std::copy(values.begin(), values.end(), m.cells.begin());  // the row pointers stay valid
+  return m;
+}
+
+std::vector<float> plain_file_values_f32(const InstanceId& id) {
+  return text_values<float>(id, [](const char* text) { return std::strtof(text, nullptr); });
 }
 
 std::string plain_instance_text(const InstanceId& id) {

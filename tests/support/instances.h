@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/matrix.h"
 #include "zolt/instance_id.h"
@@ -16,6 +17,13 @@ namespace zolt::test {
 // then of this one, into a matrix with both triangles and 0.0 on the
 // diagonal.
 Matrix plain_instance(const InstanceId& id);
+
+// plain_instance(id) with every weight off the diagonal replaced by the
+// value of its text as the reference model writes it, read back with strtod:
+// what reading the instance's file must give.
+Matrix plain_file_values(const InstanceId& id);
+// The same in float32, each text read back with strtof.
+std::vector<float> plain_file_values_f32(const InstanceId& id);
 
 // The file text of plain_instance(id) as a plainly written writer makes it.
 std::string plain_instance_text(const InstanceId& id);

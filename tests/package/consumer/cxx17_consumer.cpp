@@ -37,11 +37,14 @@ int main() {
         "version.h is not the package's version");
 #endif
   // Instance 1 of ZOLT_instance_I_3000, shrunk to 50 points: the same first
-  // draws, so pair (1, 2) has sign draw 9835 (odd: +) and magnitude draw 9226.
+  // draws, so pair (1, 2) has sign draw 9835 (odd: +) and magnitude draw 9226:
+  // stored 9226/3000, written and read back as 3.08.
   const zolt::InstanceId id{zolt::WeightType::I, 50, 3000u, 1};
   const zolt::InstanceMatrix m = zolt::make_instance(id, 2);
   const zolt::InstanceMatrixF32 f = zolt::make_instance_f32(id);
-  check(m.N == 50 && m(0, 1) == 9226 / 3000.0 && m(1, 0) == m(0, 1), "wrong weight of the first pair");
+  const zolt::InstanceMatrix stored = zolt::make_instance(id, 2, zolt::Weights::stored);
+  check(m.N == 50 && m(0, 1) == 3.08 && m(1, 0) == m(0, 1), "wrong file value of the first pair");
+  check(stored(0, 1) == 9226 / 3000.0, "wrong stored weight of the first pair");
   check(m.identity.seed == 3000u && m.identity.tt == 1, "the matrix does not know its instance");
   bool same = true;
   double pairs_of_the_first_ten = 0;
