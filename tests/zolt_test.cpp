@@ -344,7 +344,6 @@ TEST(ZoltGenerate, WriteFailureLeavesTheFileAsItWas) {
   }
 }
 
-<<<<<<< HEAD
 // Ten files written at once, one of which fails: the files before it are
 // whole, it keeps what it held, and no file after it is left, not even one
 // that was complete before the failure. A file that cannot take the append
@@ -387,11 +386,9 @@ TEST(ZoltGenerate, AFailingFileLeavesTheFilesBeforeItWholeAndNoneAfter) {
   }
 }
 
-=======
 // The .npy matrix holds the file values, what reading the text gives, and
 // with --stored-weights the doubles behind the text; the flag alone, without
 // --npy, is a wrong call.
->>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
 TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
   TempDir dir;
   const int N = 300;

@@ -269,7 +269,7 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
       // Started once the file is open and locked: a wait is told on a line
       // of its own.
       progress.start(label, units);
-      o.npy ? write_npy(file, id, o.jobs, progress) : write_text(file, o, id, span, progress);
+      o.npy ? write_npy(file, id, o.jobs, o.weights, progress) : write_text(file, o, id, span, progress);
     };
     // A .npy file is always written whole: appending would not make a
     // matrix, nor would a second copy of a part make the parts join. Like
@@ -305,52 +305,12 @@ void generate(const GenerateOptions& o) {
   // Instance text on the terminal leaves no line for the progress.
   Progress progress(!o.quiet && !(o.to_stdout && ::isatty(STDOUT_FILENO) == 1));
   const WaitNotice notice = wait_notice(progress);
-<<<<<<< HEAD
   // Plain text into regular files is placed; a stream or a compressor takes
   // its bytes in order.
   if (!out && !o.npy && !o.compression) {
     write_placed_files(o, progress, notice);
   } else {
     write_in_order(o, progress, notice, out);
-=======
-  std::size_t done = 0;
-  for (const int tt : o.instances) {
-    ++done;
-    const InstanceId id{o.type, o.N, o.seed, tt};
-    std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
-    if (o.compression) name += *o.compression == TextCompression::zstd ? ".zst" : ".gz";
-    if (o.part) name = part_file_name(name, *o.part);
-    const std::string target = o.folder + "/" + name;
-    const std::string label =
-        name + " (" + std::to_string(done) + "/" + std::to_string(o.instances.size()) + ")";
-    const PairSpan span = o.part ? instance_part(o.N, o.part->k, o.part->m) : PairSpan{0, pair_count(o.N)};
-    const std::uint64_t units = o.npy ? static_cast<std::uint64_t>(o.N) : span.count;
-    auto fill = [&](auto& file) {
-      // Started once the file is open and locked: a wait is told on a line
-      // of its own.
-      progress.start(label, units);
-      o.npy ? write_npy(file, id, o.jobs, o.weights, progress) : write_text(file, o, id, span, progress);
-    };
-    // A .npy file is always written whole: appending would not make a
-    // matrix, nor would a second copy of a part make the parts join. Like
-    // text, they replace a file only when asked to.
-    if (out) {
-      write_whole(*out, fill);
-    } else if (o.npy || o.part || o.replace) {
-      NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
-      write_whole(file, fill);
-    } else {
-      // Text is appended only to whole copies of its instance; compressed
-      // data keeps the general rule for now.
-      ExistingCheck check;
-      if (!o.compression) {
-        check = o.append_advice.empty() ? whole_copies_of(id, o.jobs)
-                                        : whole_copies_of(id, o.jobs, o.append_advice);
-      }
-      AppendFile file(target, notice, check);
-      write_whole(file, fill);
-    }
->>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
   }
   progress.finish();
 }

@@ -18,13 +18,8 @@ namespace zolt::python {
 namespace {
 
 void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
-<<<<<<< HEAD
-              std::string folder, std::string prefix, bool replace, bool npy, bool quiet, unsigned jobs,
-              std::string_view compress, int level) {
-=======
               std::string folder, std::string prefix, bool replace, bool npy, bool stored, bool quiet,
-              unsigned jobs) {
->>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
+              unsigned jobs, std::string_view compress, int level) {
   tool::GenerateOptions o;
   o.type = weight_type(type);
   o.N = N;
@@ -48,15 +43,10 @@ void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int>
 
 void bind_generate(py::module_& m) {
   m.def("generate", &generate, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instances"),
-<<<<<<< HEAD
-        py::arg("folder"), py::arg("prefix"), py::arg("replace"), py::arg("npy"), py::arg("quiet"),
-        py::arg("jobs"), py::arg("compress"), py::arg("level"),
+        py::arg("folder"), py::arg("prefix"), py::arg("replace"), py::arg("npy"), py::arg("stored"),
+        py::arg("quiet"), py::arg("jobs"), py::arg("compress"), py::arg("level"),
         "Writes instance files as `zolt generate` does; compress is \"\", \"zstd\" or \"gzip\" (level 0: "
         "its default).");
-=======
-        py::arg("folder"), py::arg("prefix"), py::arg("replace"), py::arg("npy"), py::arg("stored"),
-        py::arg("quiet"), py::arg("jobs"), "Writes instance files as `zolt generate` does.");
->>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
   m.def("parse_instances", &tool::parse_instance_set, py::arg("text"),
         "The instance numbers of '7', '1-10' or '1,3,5-7', or None.");
   m.def("instance_set_problem", &tool::instance_set_problem, py::arg("text"),

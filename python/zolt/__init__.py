@@ -295,12 +295,9 @@ def generate(
     prefix: Optional[str] = None,
     replace: bool = False,
     npy: bool = False,
-<<<<<<< HEAD
+    weights: str = "file",
     compress: Optional[str] = None,
     level: Optional[int] = None,
-=======
-    weights: str = "file",
->>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
     jobs: Optional[int] = None,
     progress: bool = False,
 ) -> List[str]:
@@ -312,16 +309,12 @@ def generate(
     "QORI" or "QORII" by default), go into ``folder`` and are appended to,
     in exactly the bytes of the fixed programs; with ``replace=True`` each is
     written beside the old one and renamed over it when whole. ``npy=True``
-<<<<<<< HEAD
-    writes ``.npy`` files of the float64 matrix instead. ``compress="zstd"``
+    writes ``.npy`` files of the float64 matrix instead, in the file values
+    unless ``weights="stored"``. ``compress="zstd"``
     or ``"gzip"`` writes ``<prefix><tt>_<N>.txt.zst`` or ``.txt.gz``,
     compressed on every CPU (``jobs`` threads), at ``level`` (None: 3 for
     zstd, 6 for gzip; 1 to 19 and 1 to 9); appending adds a frame or
     members, so the file decompresses to one copy per run. A failure leaves the
-=======
-    writes ``.npy`` files of the float64 matrix instead, in the file values
-    unless ``weights="stored"``. A failure leaves the
->>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
     file as it was and raises (OSError for the file system's causes). With
     ``progress=True`` a progress line goes to standard error when that is a
     terminal.
@@ -353,15 +346,10 @@ def generate(
     # One call per instance: Ctrl-C is then honoured between files, each of
     # which is written whole or not at all.
     for tt in numbers:
-<<<<<<< HEAD
         _core.generate(
-            t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), not progress, threads, compress or "", strength
+            t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), stored, not progress, threads, compress or "", strength
         )
     extension = ".npy" if npy else {None: ".txt", "zstd": ".txt.zst", "gzip": ".txt.gz"}[compress]
-=======
-        _core.generate(t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), stored, not progress, threads)
-    extension = ".npy" if npy else ".txt"
->>>>>>> f2060c3 (File values by default in every in-memory path: fill_instance, make_instance, stream_instance_rows, for_each_pair, zolt.instance, zolt.pairs and zolt generate --npy give the doubles that reading the instance's file gives; the stored doubles only with Weights::stored, weights="stored" or --stored-weights)
     return [os.path.join(where, _core.instance_file_name(name_prefix, tt, n, extension)) for tt in numbers]
 
 
