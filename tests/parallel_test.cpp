@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <stdexcept>
@@ -151,10 +152,21 @@ INSTANTIATE_TEST_SUITE_P(Workers, Unordered, ::testing::Values(0u, 1u, 2u, 3u, 8
 TEST(Unordered, AnExceptionStopsTheRunAndReachesTheCaller) {
   for (const unsigned workers : {1u, 4u, 16u}) {
     std::atomic<std::size_t> after{0};
+    std::atomic<bool> thrown{false};
     try {
       run_unordered(100000, workers, [&](std::size_t c, std::vector<char>&) {
-        if (c == 600) throw std::runtime_error("item 600");
-        if (c > 600) after.fetch_add(1);
+        if (c == 600) {
+          thrown = true;
+          throw std::runtime_error("item 600");
+        }
+        if (c > 600) {
+          // Later items cannot all be done before item 600 fails, however the
+          // threads are scheduled, and each takes long enough that a run that
+          // does not stop would do far more of them than the bound below.
+          while (!thrown) std::this_thread::yield();
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+          after.fetch_add(1);
+        }
       });
       ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
@@ -162,7 +174,7 @@ TEST(Unordered, AnExceptionStopsTheRunAndReachesTheCaller) {
     }
     // The run stopped: only items that other threads took before they saw
     // the failure ran after it.
-    EXPECT_LT(after.load(), 100000u - 601) << workers << " workers";
+    EXPECT_LT(after.load(), 50000u) << workers << " workers";
   }
 }
 
