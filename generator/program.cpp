@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "program.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
 #include "common/report_failure.h"
 #include "zolt/append_file.h"
+#include "zolt/cpus.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_writer.h"
@@ -31,7 +33,8 @@ double** allocate(int N) {
 
 namespace {
 
-// Threads that make the text of a file. The kernel takes one file's writes
+// Threads that make the text of a file, at most one per CPU. The kernel
+// takes one file's writes
 // one at a time, at about the pace of one thread making text: 2, 4 and 8
 // threads wrote the ten files of a 5000-point run in the same time, and
 // each costs a chunk buffer, against a peak memory within 10% of the
@@ -45,7 +48,7 @@ void append_instance_file(const Build& build, int tt, int N, const double* const
   AppendFile file(instance_file_name(file_prefix(build.type), tt, N), {},
                   whole_copies_of({build.type, N, build.seed, tt}));
   try {
-    place_instance(N, D, kWriters,
+    place_instance(N, D, std::min(kWriters, usable_cpus()),
                    [&](std::size_t, std::uint64_t offset, const char* data, std::size_t size, std::uint64_t) {
                      file.write_at(data, size, offset);
                    });

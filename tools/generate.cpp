@@ -243,6 +243,9 @@ class Batch {
 // them, every chunk at its place.
 void write_placed_files(const GenerateOptions& o, Progress& progress, const WaitNotice& notice) {
   const unsigned threads = thread_count(o.jobs);
+  // As many files at once as threads: on 2 CPUs, two files at once took 1.28
+  // to 1.56 s for the ten files of a 5000-point run where one at a time took
+  // 1.74 to 2.16 s (tmpfs, a busy machine).
   for (std::size_t first = 0; first < o.instances.size(); first += threads) {
     Batch batch(o, first, std::min<std::size_t>(threads, o.instances.size() - first), notice);
     // Started once the files are open and locked: a wait is told on a line
