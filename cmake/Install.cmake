@@ -47,5 +47,12 @@ string(REGEX REPLACE "/$" "" prefix_from_pc "\${pcfiledir}/${prefix_from_pc}")
 file(RELATIVE_PATH ZOLT_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH ZOLT_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
 set(ZOLT_PC_PREFIX ${prefix_from_pc})
+# What the headers' inline weight rules need of the compiler, as the CMake
+# package gives it.
+set(ZOLT_PC_CFLAGS "")
+if(ZOLT_DOUBLE_FLAGS)
+  list(JOIN ZOLT_DOUBLE_FLAGS " " zolt_double_text)
+  set(ZOLT_PC_CFLAGS " ${zolt_double_text}")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zolt.pc.in ${PROJECT_BINARY_DIR}/zolt.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zolt.pc DESTINATION ${ZOLT_PC_DIR} COMPONENT Development)

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "support/emulator.h"
 #include "support/error_message.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
@@ -421,6 +422,7 @@ std::size_t address_space_in_use() {
 // A matrix that the memory left cannot hold is a zolt::Error at the line
 // that asked for it, not std::bad_alloc.
 TEST(InstanceReader, MatrixThatCannotBeTakenIsAnError) {
+  if (zolt::test::kNoAddressLimit != nullptr) GTEST_SKIP() << zolt::test::kNoAddressLimit;
   TempDir dir;
   const std::string path = (dir / "QORI1_3000.txt").string();
   zolt::test::write_file(path, zolt::test::streamed_text({zolt::WeightType::I, 3000, 3000u, 1}));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/emulator.h"
 #include "support/error_message.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
@@ -115,6 +116,7 @@ TEST(MakeInstance, MatrixThatCannotBeHadIsAnError) {
 #if defined(ZOLT_SANITIZED)
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #else
+  if (zolt::test::kNoAddressLimit != nullptr) GTEST_SKIP() << zolt::test::kNoAddressLimit;
   const pid_t pid = ::fork();
   if (pid == 0) {
     const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};

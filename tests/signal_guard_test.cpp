@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/report_failure.h"
+#include "support/emulator.h"
 #include "support/failing_calls.h"
 #include "support/temp_dir.h"
 #include "zolt/append_file.h"
@@ -126,7 +127,7 @@ TEST(SignalGuard, EveryEndingSignalUndoesEveryFileAndEndsTheProcessByIt) {
         wait_for_the_end();
       });
       EXPECT_EQ(e.signal, sig) << strsignal(sig) << ", exit code " << e.exit_code << ": " << e.err;
-      EXPECT_EQ(e.err, "") << strsignal(sig);
+      EXPECT_EQ(zolt::test::without_emulator_report(e.err), "") << strsignal(sig);
       files.expect_untouched();
     }
   }

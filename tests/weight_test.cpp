@@ -17,19 +17,22 @@ using zolt::WeightType;
 
 // True when d is the double nearest to num/den, decided in exact integer
 // arithmetic: with d = M * 2^E, |d - num/den| = |M*den - num*2^-E| * 2^E / den,
-// to be compared with half the gap to the neighbour on that side.
+// to be compared with half the gap to the neighbour on that side. Within
+// two ulps the difference M*den - num*2^-E is below 2 den in magnitude, so
+// its value modulo 2^64 gives it exactly.
 bool is_nearest(double d, std::int64_t num, std::int64_t den) {
   int exp = 0;
   const double frac = std::frexp(d, &exp);
-  const auto M = static_cast<std::int64_t>(std::ldexp(frac, 53));
+  const auto M = static_cast<std::uint64_t>(std::ldexp(frac, 53));
   const int E = exp - 53;
-  if (E >= 0 || -E > 100) return false;  // all magnitudes here are in (2^-12, 10)
-  __extension__ using i128 = __int128;
-  const i128 diff = static_cast<i128>(M) * den - (static_cast<i128>(num) << (-E));
+  if (E >= 0 || -E > 64) return false;  // all magnitudes here are in (2^-12, 10)
+  if (std::fabs(d - static_cast<double>(num) / static_cast<double>(den)) > std::ldexp(2.0, E)) return false;
+  const std::uint64_t scaled_num = -E == 64 ? 0 : static_cast<std::uint64_t>(num) << -E;
+  const auto diff = static_cast<std::int64_t>(M * static_cast<std::uint64_t>(den) - scaled_num);
   if (diff == 0) return true;
-  const i128 dist = diff < 0 ? -diff : diff;
+  const std::int64_t dist = diff < 0 ? -diff : diff;
   if (diff < 0) return 2 * dist < den;  // num/den above d: the gap is one ulp
-  const bool power_of_two = M == (std::int64_t{1} << 52);
+  const bool power_of_two = M == (std::uint64_t{1} << 52);
   return (power_of_two ? 4 : 2) * dist < den;  // below d: half an ulp at a power of two
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 #include "npy.h"
 #include "output.h"
@@ -54,13 +55,20 @@ template <class File>
 void write_npy(File& file, const InstanceId& id, unsigned jobs, Weights weights, Progress& progress) {
   const std::string header = npy_header(id.N);
   file.write(header.data(), header.size());
+  std::vector<char> swapped;
   stream_instance_rows(
       id, jobs,
       [&](const double* rows, int, int count) {
-        // The data is little-endian float64; this host's doubles are.
-        const std::size_t bytes =
-            static_cast<std::size_t>(count) * static_cast<std::size_t>(id.N) * sizeof(double);
-        file.write(reinterpret_cast<const char*>(rows), bytes);
+        const std::size_t values = static_cast<std::size_t>(count) * static_cast<std::size_t>(id.N);
+        const std::size_t bytes = values * sizeof(double);
+        // The header says little-endian float64, whatever this host's order.
+        if constexpr (std::endian::native == std::endian::little) {
+          file.write(reinterpret_cast<const char*>(rows), bytes);
+        } else {
+          swapped.resize(bytes);
+          put_little_endian(rows, values, swapped.data());
+          file.write(swapped.data(), bytes);
+        }
         progress.advance(static_cast<std::uint64_t>(count), bytes);
       },
       weights);
@@ -295,7 +303,6 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
 }  // namespace
 
 void generate(const GenerateOptions& o) {
-  static_assert(std::endian::native == std::endian::little, ".npy data is written as the host's doubles");
   // Standard output is checked before any work: a terminal is refused.
   std::optional<StandardOutput> out;
   if (o.to_stdout) {

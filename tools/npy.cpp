@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "npy.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace zolt::tool {
 
 namespace {
@@ -18,6 +21,13 @@ std::string npy_header(int N) {
   header += static_cast<char>(dict.size() & 0xFF);
   header += static_cast<char>(dict.size() >> 8);
   return header + dict;
+}
+
+void put_little_endian(const double* values, std::size_t count, char* out) {
+  for (std::size_t v = 0; v < count; ++v) {
+    const auto bits = std::bit_cast<std::uint64_t>(values[v]);
+    for (int b = 0; b < 8; ++b) *out++ = static_cast<char>(bits >> (8 * b));
+  }
 }
 
 }  // namespace zolt::tool

@@ -3,6 +3,7 @@
 // matrix: what numpy.load() reads, memory-mapped if asked.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zolt::tool {
@@ -10,5 +11,9 @@ namespace zolt::tool {
 // The header: magic, version 1.0, length, and the dictionary padded with
 // blanks and a line feed so that the data starts at a multiple of 64.
 std::string npy_header(int N);
+
+// The `count` doubles at `values` as little-endian float64 at `out`
+// (8 * count bytes), on a host of either byte order.
+void put_little_endian(const double* values, std::size_t count, char* out);
 
 }  // namespace zolt::tool

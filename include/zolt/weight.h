@@ -15,8 +15,11 @@ namespace zolt {
 
 // Magnitudes are computed with plain double divisions, which give the
 // intended doubles only when double expressions are evaluated in double.
+// The package's CMake and pkg-config files ask for it where it is not the
+// default.
 static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
-              "zolt needs double arithmetic evaluated in double precision (SSE2 or better)");
+              "zolt needs double arithmetic evaluated in double precision: on 32-bit x86 compile with "
+              "-msse2 -mfpmath=sse");
 
 enum class WeightType { I, II };
 

@@ -2,10 +2,25 @@
 #include "draw/weight_cents.h"
 
 #include <bit>
+#include <cstdint>
 
 namespace zolt::detail {
 
 namespace {
+
+// a * b as a 128-bit number, in 64-bit halves: there is no wider integer
+// type on every host.
+struct Wide {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+constexpr Wide multiply(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32;
+  const std::uint64_t b0 = b & 0xFFFFFFFF, b1 = b >> 32;
+  const std::uint64_t low_low = a0 * b0;
+  const std::uint64_t middle = (low_low >> 32) + (a1 * b0 & 0xFFFFFFFF) + a0 * b1;
+  return {a1 * b1 + (a1 * b0 >> 32) + (middle >> 32), (middle << 32) | (low_low & 0xFFFFFFFF)};
+}
 
 // Whether the stored double nearest to half a cent above `whole` cents is
 // written with whole + 1 cents. The text takes the double x to 17
@@ -13,22 +28,23 @@ namespace {
 // at least the half cent h = (2 whole + 1) / 200; in units of the 17th
 // digit both are whole numbers, compared here exactly.
 constexpr bool half_cent_rounds_up(std::size_t whole) {
-  __extension__ using Wide = unsigned __int128;
   const double x = static_cast<double>(60 * whole + 30) / 6000.0;
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const int shift = 1075 - static_cast<int>(bits >> 52);  // x = significand / 2^shift
+  const int shift = 1075 - static_cast<int>(bits >> 52);  // x = significand / 2^shift, 0 < shift < 64
   // 10^e <= h < 10^(e + 1); no h lies near a power of ten, so x has the same e.
-  const std::size_t odd = 2 * whole + 1;
+  const std::uint64_t odd = 2 * whole + 1;
   const int e = odd >= 200 ? 0 : odd >= 20 ? -1 : odd >= 2 ? -2 : -3;
-  Wide scale = 1;  // 10^(16 - e): the 17th significant digit becomes the units
+  std::uint64_t scale = 1;  // 10^(16 - e) < 2^64: the 17th significant digit becomes the units
   for (int n = 0; n < 16 - e; ++n) scale *= 10;
-  const Wide product = Wide{significand} * scale;
-  const Wide unit = Wide{1} << shift;
-  Wide digits = product >> shift;
-  const Wide rest = product & (unit - 1);
+  const Wide product = multiply(significand, scale);
+  const std::uint64_t unit = std::uint64_t{1} << shift;
+  // 17 digits: product >> shift fits in 64 bits.
+  std::uint64_t digits = (product.high << (64 - shift)) | (product.low >> shift);
+  const std::uint64_t rest = product.low & (unit - 1);
   if (2 * rest > unit || (2 * rest == unit && (digits & 1) != 0)) ++digits;
-  return digits * 200 >= Wide{odd} * scale;
+  // 10^(16 - e) is a multiple of 200.
+  return digits >= odd * (scale / 200);
 }
 
 constexpr std::array<std::uint16_t, kSteps> step_cents() {

@@ -15,13 +15,18 @@ std::string line_fault(std::string_view body, std::uint64_t line) {
   if (line == 1 && body.substr(0, 3) == "\xEF\xBB\xBF") {
     return "starts with a byte order mark (EF BB BF), which the format never has: " + found;
   }
-  const auto odd = std::find_if(body.begin(), body.end(), [](char c) { return c < ' ' || c > '~'; });
+  // Bytes as unsigned values: char is signed on x86 and unsigned on arm64,
+  // ppc64el and s390x.
+  const auto odd = std::find_if(body.begin(), body.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < ' ' || u > '~';
+  });
   if (odd != body.end()) {
-    const char c = *odd;
-    const std::string what = c == '\r'                         ? "a CR before the line end"
-                             : c == '\t'                       ? "a tab"
-                             : (c >= 0 && c < ' ') || c == 127 ? "a control byte"
-                                                               : "a byte outside ASCII";
+    const auto c = static_cast<unsigned char>(*odd);
+    const std::string what = c == '\r'             ? "a CR before the line end"
+                             : c == '\t'           ? "a tab"
+                             : c < ' ' || c == 127 ? "a control byte"
+                                                   : "a byte outside ASCII";
     return "holds " + what +
            ", which the format never has (it uses digits, blanks, '-', '.' and CR LF): " + found;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/parallel.h"
+#include "common/relaxed_store.h"
 #include "draw/pair_index.h"
 #include "draw/triangle.h"
 #include "draw/weight_cents.h"
@@ -253,7 +254,7 @@ class FirstCopyOffsets {
   explicit FirstCopyOffsets(int N) : N_(N), row_(static_cast<std::size_t>(N) + 1) {
     const auto n = static_cast<std::uint64_t>(N);
     const std::uint64_t all = digits_up_to(n);
-    for (std::uint64_t i = 1; i < n; ++i)
+    for (std::size_t i = 1; i < row_.size() - 1; ++i)
       row_[i + 1] = row_[i] + (n - i) * (digits(i) + 13) + (all - digits_up_to(i));
   }
 
@@ -264,8 +265,8 @@ class FirstCopyOffsets {
   std::uint64_t last_first_copy_offset(Pair p) const {
     const auto i = static_cast<std::uint64_t>(p.i);
     const auto j = static_cast<std::uint64_t>(p.j);
-    const std::uint64_t least =
-        row_[i] + (j - i - 1) * (digits(i) + 13) + (digits_up_to(j - 1) - digits_up_to(i));
+    const std::uint64_t least = row_[static_cast<std::size_t>(p.i)] + (j - i - 1) * (digits(i) + 13) +
+                                (digits_up_to(j - 1) - digits_up_to(i));
     const std::uint64_t index = detail::pair_index(N_, p.i - 1, p.j - 1);
     return least + 2 * index;
   }
@@ -343,8 +344,7 @@ void store(const StretchTarget<T>& target, const LineFields& f) {
   const std::size_t at = static_cast<std::size_t>(f.pair.i - 1) * n + static_cast<std::size_t>(f.pair.j - 1);
   // Relaxed atomic stores cost what plain ones do; in a damaged file two
   // stretches may take the same pair before the seams refuse it.
-  std::atomic_ref<T>(target.upper[at])
-      .store(detail::cents_value<T>(f.cents, f.negative), std::memory_order_relaxed);
+  detail::store_relaxed(target.upper[at], detail::cents_value<T>(f.cents, f.negative));
 }
 
 // Parses the lines that start in the stretch into `out`, storing weights

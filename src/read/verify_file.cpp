@@ -196,17 +196,20 @@ struct LineMaker {
 };
 
 // Whether the bytes at `p` begin with the text of `t`. Reads 16 bytes at
-// `p`: two loads and a mask instead of a call for a few bytes.
+// `p`: two loads and a mask instead of a call for a few bytes. The mask is
+// loaded from bytes too, so its first t.size bytes in memory are the ones
+// kept on a host of either byte order.
 inline bool begins_with(const char* p, const detail::Tail& t) {
   static_assert(detail::kStretchSlack >= 16);
+  static constexpr unsigned char kMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   std::uint64_t a[2];
   std::uint64_t b[2];
+  std::uint64_t mask[2];
   std::memcpy(a, p, 16);
   std::memcpy(b, t.bytes.data(), 16);
-  const unsigned n = t.size;
-  const std::uint64_t low = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-  const std::uint64_t high = n <= 8 ? 0 : (std::uint64_t{1} << (8 * (n - 8))) - 1;
-  return (((a[0] ^ b[0]) & low) | ((a[1] ^ b[1]) & high)) == 0;
+  std::memcpy(mask, kMasks + 16 - t.size, 16);
+  return (((a[0] ^ b[0]) & mask[0]) | ((a[1] ^ b[1]) & mask[1])) == 0;
 }
 
 struct StretchResult : detail::StretchEnds {

@@ -35,7 +35,7 @@ std::size_t TextChunks::make(std::size_t chunk, std::vector<char>& out) const {
   const TailTable& tails = TailTable::get();
   const PairRange range = pairs(chunk);
   if (D_ != nullptr) return make_from_matrix(range, out);
-  out.resize(std::max(out.size(), range.count * kMaxLine + kCopySlack));
+  out.resize(std::max(out.size(), static_cast<std::size_t>(range.count) * kMaxLine + kCopySlack));
   Rng rng = generator_at_pair(start_, range.first);
   const char* end = put_lines(points_, range, out.data(), [&](char* p, int, int) {
     return put_text(p, tails.by_draw(id_.type, draw_pair(rng)));
@@ -45,7 +45,7 @@ std::size_t TextChunks::make(std::size_t chunk, std::vector<char>& out) const {
 
 std::size_t TextChunks::make_from_matrix(PairRange range, std::vector<char>& out) const {
   const TailTable& tails = TailTable::get();
-  out.resize(std::max(out.size(), range.count * kMaxLine + kCopySlack));
+  out.resize(std::max(out.size(), static_cast<std::size_t>(range.count) * kMaxLine + kCopySlack));
   // Matrices drawn by the generator hold only stored weights, whose texts
   // come from the table.
   const char* end = put_lines(points_, range, out.data(), [&](char* p, int i, int j) -> char* {
@@ -59,7 +59,8 @@ std::size_t TextChunks::make_from_matrix(PairRange range, std::vector<char>& out
   std::size_t size = 0;
   for (std::uint64_t done = 0; done < range.count; done += kPiece) {
     const PairRange piece{range.first + done, std::min(kPiece, range.count - done)};
-    out.resize(std::max(out.size(), size + piece.count * (kMaxLine + kMaxTail) + kCopySlack));
+    out.resize(std::max(out.size(),
+                        size + static_cast<std::size_t>(piece.count) * (kMaxLine + kMaxTail) + kCopySlack));
     end = put_lines(points_, piece, out.data() + size,
                     [&](char* p, int i, int j) { return put_weight_tail(p, D_[i][j]); });
     size = static_cast<std::size_t>(end - out.data());

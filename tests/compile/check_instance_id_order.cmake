@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
-# cmake -DCXX=<compiler> -DINCLUDE=<folders, |-separated> -DSOURCE=<instance_id_order.cpp> -P check_instance_id_order.cmake
+# cmake -DCXX=<compiler> -DFLAGS=<the build's compiler flags> -DINCLUDE=<folders, |-separated>
+#       -DSOURCE=<instance_id_order.cpp> -P check_instance_id_order.cmake
 # Compiles SOURCE in each of its variants and requires the verdict of each:
 # the ways that say what they mean compile (named fields at C++20), the
 # others fail with the refused Seed constructor in the message.
 string(REPLACE "|" ";" INCLUDE "${INCLUDE}")
-set(flags -fsyntax-only -Wall -Wextra -Wpedantic -Werror)
+separate_arguments(build_flags UNIX_COMMAND "${FLAGS}")
+set(flags ${build_flags} -fsyntax-only -Wall -Wextra -Wpedantic -Werror)
 foreach(dir IN LISTS INCLUDE)
   list(APPEND flags -I${dir})
 endforeach()
