@@ -61,7 +61,13 @@ std::string order_fault(int N, Pair expected, Pair found) {
   return what + (later ? " (a pair is missing)" : " (a pair repeated or out of order)");
 }
 
-std::string too_long_fault() { return "longer than " + std::to_string(kMaxLineLength) + " bytes"; }
+std::string too_long_fault() {
+  // Appended, not "..." + std::string: g++ 12 for i386 warns of a false
+  // overlap (-Wrestrict) in the inlined operator+.
+  std::string fault = "longer than ";
+  fault += std::to_string(kMaxLineLength);
+  return fault += " bytes";
+}
 
 std::string no_line_end_fault(std::string_view rest) {
   return "no line end at the end of the file, after " + quoted_line(rest);
