@@ -160,7 +160,7 @@ TEST(AppendFile, CheckDecidesWhatMayBeAppendedTo) {
   const fs::path path = dir / "a.txt";
   std::vector<std::string> seen;
   const zolt::ExistingCheck check = [&](const zolt::ExistingContent& existing) {
-    std::string content(existing.size() + 5, '\0');
+    std::string content(static_cast<std::size_t>(existing.size()) + 5, '\0');
     content.resize(existing.read_at(0, content.data(), content.size()));
     seen.push_back(content);
     if (content != "ok\r\n" && content != "ok\r\nok\r\n") throw zolt::Error(existing.path() + " refused");

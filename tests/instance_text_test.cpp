@@ -147,8 +147,9 @@ TEST(PlacedInstanceTexts, EveryTextWholeAtItsOffsets) {
         [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size, std::uint64_t n) {
           const std::lock_guard lock(mutex);
           std::string& text = texts[t];
-          if (text.size() < offset + size) text.resize(offset + size, '\0');
-          text.replace(offset, size, data, size);
+          const auto at = static_cast<std::size_t>(offset);
+          if (text.size() < at + size) text.resize(at + size, '\0');
+          text.replace(at, size, data, size);
           pairs[t] += n;
           if (done[t] > 0) placed_after_done[t] = true;
         },

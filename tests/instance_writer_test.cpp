@@ -96,8 +96,9 @@ TEST(InstanceWriter, PlacedTextEqualsTheStreamedText) {
         [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size, std::uint64_t) {
           const std::lock_guard lock(mutex);
           EXPECT_EQ(t, 0u);
-          if (placed.size() < offset + size) placed.resize(offset + size, '\0');
-          placed.replace(offset, size, data, size);
+          const auto at = static_cast<std::size_t>(offset);
+          if (placed.size() < at + size) placed.resize(at + size, '\0');
+          placed.replace(at, size, data, size);
         });
     EXPECT_EQ(zolt::test::first_difference(placed, written_text(m)), "") << workers << " workers";
   }

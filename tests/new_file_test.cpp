@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "read/read_only_file.h"
 #include "support/error_message.h"
 #include "support/failing_calls.h"
 #include "support/file_state.h"
@@ -218,6 +219,31 @@ TEST_P(NewFileTest, FolderThatCannotTakeIt) {
   TempDir dir;
   EXPECT_EQ(error_message([&] { put(dir / "missing" / "a.txt", NewFile::Existing::replace, "x"); }),
             "cannot create " + (dir / "missing" / "a.txt").string() + ": No such file or directory");
+}
+
+}  // namespace
+
+namespace {
+
+// Offsets past 4 GiB reach the file on 32-bit hosts too: a sparse file with
+// a few bytes written beyond them reads them back there.
+TEST(NewFile, WritesAndReadsBackPastFourGiB) {
+  TempDir dir;
+  const fs::path path = dir / "large.txt";
+  const std::uint64_t offset = (std::uint64_t{5} << 30) + 3;
+  {
+    NewFile file(path.string(), NewFile::Existing::refuse);
+    file.write_at("tail", 4, offset);
+    file.commit();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(static_cast<std::uint64_t>(st.st_size), offset + 4);
+  const zolt::detail::ReadOnlyFile file(path.string());
+  EXPECT_EQ(file.size(), offset + 4);
+  char got[8] = {};
+  EXPECT_EQ(file.read_at(offset - 2, got, sizeof got), 6u);
+  EXPECT_EQ(std::string(got, 6), std::string("\0\0tail", 6));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::uint64_t kStretchPairs = 4096;
 // The text of `count` pairs of the instance from pair `first`.
 std::string text_of(const InstanceId& id, const detail::PointTexts& points, std::uint64_t first,
                     std::uint64_t count) {
-  std::string out(count * detail::kMaxLine + detail::kCopySlack, '\0');
+  std::string out(static_cast<std::size_t>(count) * detail::kMaxLine + detail::kCopySlack, '\0');
   const detail::TailTable& tails = detail::TailTable::get();
   Rng rng = instance_generator(id, first);
   const char* end = detail::put_lines(points, {first, count}, out.data(), [&](char* p, int, int) {

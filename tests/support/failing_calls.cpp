@@ -28,13 +28,23 @@ Function real(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// With 64-bit file offsets on a 32-bit host the C library's headers rename
+// the calls that take an offset or a struct stat (ftruncate64, fstat64,
+// open64); the definitions below take those names, and so must the calls
+// they pass on to.
+#if defined(__USE_FILE_OFFSET64) && !defined(__OFF_T_MATCHES_OFF64_T)
+#define ZOLT_FILE_CALL(name) name "64"
+#else
+#define ZOLT_FILE_CALL(name) name
+#endif
+
 }  // namespace
 
 // This program's own definitions take the place of the C library's for the
 // library under test; they pass through to it unless told to fail.
 extern "C" int ftruncate(int fd, off_t length) noexcept {
   if (failing(zolt::test::FailingCalls::undo)) return -1;
-  static const auto next = real<int (*)(int, off_t)>("ftruncate");
+  static const auto next = real<int (*)(int, off_t)>(ZOLT_FILE_CALL("ftruncate"));
   return next(fd, length);
 }
 
@@ -46,7 +56,7 @@ extern "C" int unlink(const char* path) noexcept {
 
 extern "C" int fstat(int fd, struct stat* st) noexcept {
   if (failing(zolt::test::FailingCalls::fstat)) return -1;
-  static const auto next = real<int (*)(int, struct stat*)>("fstat");
+  static const auto next = real<int (*)(int, struct stat*)>(ZOLT_FILE_CALL("fstat"));
   return next(fd, st);
 }
 
@@ -75,7 +85,7 @@ extern "C" int open(const char* path, int flags, ...) {
     va_end(args);
   }
   if ((flags & O_TMPFILE) == O_TMPFILE && failing(zolt::test::FailingCalls::unnamed_files)) return -1;
-  static const auto next = real<int (*)(const char*, int, ...)>("open");
+  static const auto next = real<int (*)(const char*, int, ...)>(ZOLT_FILE_CALL("open"));
   return next(path, flags, mode);
 }
 
