@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -531,8 +532,6 @@ TEST_F(ZoltVerify, OverridesAndSeveralFiles) {
   EXPECT_EQ(missing.exit_code, 1);
 }
 
-}  // namespace
-
 // -o -: the bytes of the files, one instance after another, and no file.
 TEST(ZoltGenerateToStandardOutput, WritesTheFilesBytesInOrder) {
   TempDir dir;
@@ -741,3 +740,60 @@ TEST(ZoltGenerateCompressed, AppendsOnlyToWholeCopies) {
     EXPECT_EQ(read_file(dir / file), twice);
   }
 }
+
+// One table for the files of a run, the same as for the instances drawn
+// without files; JSON for scripts, from standard input too; a file that
+// cannot be read is told, and the others are still described.
+TEST(ZoltStats, FilesAndInstancesWithoutFiles) {
+  TempDir dir;
+  ASSERT_EQ(
+      zolt_in(dir.path(), {"generate", "-t", "II", "-n", "200", "-s", "4", "-i", "1-2", "-q"}).exit_code, 0);
+  const Outcome files = zolt_in(dir.path(), {"stats", "QORII1_200.txt", "QORII2_200.txt"});
+  ASSERT_EQ(files.exit_code, 0) << files.err;
+  const Outcome drawn = zolt_in(dir.path(), {"stats", "-t", "II", "-n", "200", "-s", "4", "-i", "1-2"});
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
+  EXPECT_EQ(files.out, drawn.out);
+  std::istringstream table(files.out);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(table, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 3u) << files.out;
+  std::istringstream header(rows[0]);
+  std::vector<std::string> columns;
+  for (std::string word; header >> word;) columns.push_back(word);
+  EXPECT_EQ(columns,
+            (std::vector<std::string>{"instance", "points", "pairs", "sum", "mean", "sd", "min", "max",
+                                      "negative", "zero", "q5", "q25", "median", "q75", "q95"}));
+  EXPECT_EQ(rows[1].substr(0, rows[1].find(' ')), "QORII1_200.txt");
+  EXPECT_EQ(rows[2].substr(0, rows[2].find(' ')), "QORII2_200.txt");
+
+  const Outcome json = zolt::test::run(
+      "/bin/sh", {"-c", kZolt.string() + " stats --json - missing.txt < QORII1_200.txt"}, dir.path());
+  EXPECT_EQ(json.exit_code, 1);
+  EXPECT_EQ(json.err, "zolt: cannot read missing.txt: No such file or directory\n");
+  EXPECT_EQ(json.out.substr(0, 54), "[\n  {\"instance\": \"-\", \"points\": 200, \"pairs\": 19900, ");
+}
+
+TEST(ZoltStats, WrongCalls) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"stats"},
+       "stats: give instance files, or --type and --points (with --seed and --instances) for instances "
+       "without files"},
+      {{"stats", "-t", "I"},
+       "stats: give instance files, or --type and --points (with --seed and --instances) for instances "
+       "without files"},
+      {{"stats", "-n", "5", "QORI1_5.txt"},
+       "--points: the files tell their instances; give files or --points, not both"},
+      {{"stats", "-t", "I", "-n", "5"}, "--seed is required: no fixed build has type I with 5 points"},
+      {{"stats", "-t", "I", "-n", "3000", "-i", "0"},
+       "--instances: '0' is not a list of instance numbers from 1 upward, such as 7, 1-10 or 1,3,5-7"},
+  };
+  for (const auto& [args, message] : cases) {
+    TempDir dir;
+    const Outcome o = zolt_in(dir.path(), args);
+    EXPECT_EQ(o.exit_code, 2) << message;
+    EXPECT_EQ(o.err, "zolt: " + message + "\n");
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@
 #include "generate.h"
 #include "instance_set.h"
 #include "output.h"
+#include "stats.h"
 #include "verify.h"
 #include "zolt/compressed_text.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/fixed_builds.h"
+#include "zolt/instance_stats.h"
 #include "zolt/signal_guard.h"
 #include "zolt/standard_streams.h"
 #include "zolt/verify_file.h"
@@ -80,6 +83,15 @@ struct Cli {
 
   bool json = false;
   CLI::App* builds = nullptr;
+
+  std::vector<std::string> stats_files;
+  std::string stats_type;
+  int stats_points = 0;
+  std::uint32_t stats_seed = 0;
+  std::string stats_instances = "1-10";
+  unsigned stats_jobs = 0;
+  CLI::Option* stats_seed_option = nullptr;
+  CLI::App* stats = nullptr;
 
   std::string help_topic;
   CLI::App* help = nullptr;
@@ -188,73 +200,152 @@ struct Cli {
     builds = app.add_subcommand("builds", "List the four fixed builds and the files each one writes");
     builds->add_flag("--json", json, "Print JSON, with the size of every file");
 
+    add_stats();
+
     help = app.add_subcommand("help", "Show the help of zolt or of one subcommand");
-    help->add_option("subcommand", help_topic, "generate, verify, builds or help");
+    help->add_option("subcommand", help_topic, "generate, verify, builds, stats or help");
   }
 
-  std::vector<CLI::App*> subcommands() const { return {generate, verify, builds, help}; }
+  void add_stats() {
+    stats = app.add_subcommand(
+        "stats",
+        "Describe instances: sum, mean, spread, extremes, shares and quantiles of their file values");
+    stats->footer(
+        "One table, a line per instance. The numbers are of the weights as the files hold them; sums are "
+        "exact, rounded once; quantiles as numpy.quantile() computes them.");
+    stats->add_option("files", stats_files,
+                      "Instance files (gzip or zstd data too); - for standard input. Without files, the "
+                      "instances of --type and --points");
+    stats->add_option("-t,--type", stats_type, "Weight type of instances without files")
+        ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
+    stats->add_option("-n,--points", stats_points, "Number of points of instances without files")
+        ->transform(decimal(1, INT_MAX));
+    stats_seed_option = stats->add_option("-s,--seed", stats_seed, "Seed (default: the fixed build's)")
+                            ->transform(decimal(0, UINT32_MAX));
+    stats->add_option("-i,--instances", stats_instances, "Instance numbers, such as 7, 1-10 or 1,3,5-7")
+        ->capture_default_str();
+    stats->add_flag("--json", json, "Print JSON for scripts, every number in full");
+    stats->add_option("-j,--jobs", stats_jobs, "Threads that read a file (default: one per core)")
+        ->transform(decimal(1, 1024));
+  }
+
+  std::vector<CLI::App*> subcommands() const { return {generate, verify, builds, stats, help}; }
 };
+
+// A wrong call found after parsing: its message, for fail(kUsage, ...).
+struct Usage : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<int> instance_numbers(const std::string& text) {
+  const auto set = zolt::tool::parse_instance_set(text);
+  if (!set) {
+    throw Usage("--instances: '" + text + "' " + zolt::tool::instance_set_problem(text));
+  }
+  return *set;
+}
+
+// The seed given, or the fixed build's for the type and points.
+std::uint32_t seed_for(const CLI::Option* given, std::uint32_t seed, zolt::WeightType type, int N) {
+  if (given->count() > 0) return seed;
+  if (const auto build = zolt::find_build(type, N)) return build->seed;
+  throw Usage("--seed is required: no fixed build has type " + std::string(zolt::type_name(type)) + " with " +
+              std::to_string(N) + " points");
+}
+
+// --part, --zstd, --gzip and --level, each with what it cannot go with.
+void take_text_forms(const Cli& cli, zolt::tool::GenerateOptions& g) {
+  if (!cli.part.empty()) {
+    g.part = zolt::tool::parse_part(cli.part);
+    if (!g.part) throw Usage("--part: '" + cli.part + "' is not K/M with 1 <= K <= M, such as 3/64");
+    if (g.npy) throw Usage("--part: a .npy file has no parts; parts are of the text");
+  }
+  if (cli.zstd || cli.gzip) {
+    if (g.npy) throw Usage(std::string(cli.zstd ? "--zstd" : "--gzip") + ": .npy files are written plain");
+    g.compression = cli.zstd ? zolt::TextCompression::zstd : zolt::TextCompression::gzip;
+    const int highest = zolt::max_compression_level(*g.compression);
+    if (g.level > highest) {
+      throw Usage("--level: " + std::to_string(g.level) + " is above " + std::to_string(highest) +
+                  ", the highest of " + (cli.zstd ? "zstd" : "gzip"));
+    }
+  } else if (cli.level_option->count() > 0) {
+    throw Usage("--level: only --zstd and --gzip have levels");
+  }
+}
+
+// -o and --prefix: where the bytes go, and the names of the files.
+void take_destination(const Cli& cli, zolt::tool::GenerateOptions& g) {
+  if (g.folder.empty()) throw Usage("--output: the folder name is empty; '.' is the current folder");
+  // "./-" names a folder called "-".
+  g.to_stdout = g.folder == "-";
+  if (g.to_stdout && g.replace) throw Usage("--replace: standard output (-o -) is not a file to replace");
+  if (g.to_stdout && g.part && g.instances.size() > 1) {
+    throw Usage("--part: with -o -, choose one instance (-i), so that the parts join into its file");
+  }
+  if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
+  if (g.prefix.empty()) {
+    throw Usage("--prefix: the prefix is empty; without the option the files are named " +
+                std::string(zolt::file_prefix(g.type)) + "<instance>_<points>.txt");
+  }
+  // The prefix names files in the output folder, never a path elsewhere.
+  if (g.prefix == "." || g.prefix == "..") {
+    throw Usage("--prefix: '" + g.prefix + "' names a folder, not the start of a file name; -o " +
+                "chooses the output folder");
+  }
+  if (g.prefix.find('/') != std::string::npos) {
+    throw Usage("--prefix: '" + g.prefix + "' must not contain '/'; -o chooses the output folder");
+  }
+}
 
 int run_generate(Cli& cli) {
   auto& g = cli.gen;
   g.type = kTypes.at(cli.type);
-  const auto set = zolt::tool::parse_instance_set(cli.instances);
-  if (!set)
-    return fail(kUsage,
-                "--instances: '" + cli.instances + "' " + zolt::tool::instance_set_problem(cli.instances));
-  g.instances = *set;
-  if (!cli.part.empty()) {
-    g.part = zolt::tool::parse_part(cli.part);
-    if (!g.part) {
-      return fail(kUsage, "--part: '" + cli.part + "' is not K/M with 1 <= K <= M, such as 3/64");
-    }
-    if (g.npy) return fail(kUsage, "--part: a .npy file has no parts; parts are of the text");
-  }
-  if (cli.zstd || cli.gzip) {
-    if (g.npy)
-      return fail(kUsage, std::string(cli.zstd ? "--zstd" : "--gzip") + ": .npy files are written plain");
-    g.compression = cli.zstd ? zolt::TextCompression::zstd : zolt::TextCompression::gzip;
-    if (g.level > zolt::max_compression_level(*g.compression)) {
-      return fail(kUsage, "--level: " + std::to_string(g.level) + " is above " +
-                              std::to_string(zolt::max_compression_level(*g.compression)) +
-                              ", the highest of " + (cli.zstd ? "zstd" : "gzip"));
-    }
-  } else if (cli.level_option->count() > 0) {
-    return fail(kUsage, "--level: only --zstd and --gzip have levels");
-  }
-  if (cli.seed_option->count() > 0) {
-    g.seed = cli.seed;
-  } else if (const auto build = zolt::find_build(g.type, g.N)) {
-    g.seed = build->seed;
-  } else {
-    return fail(kUsage, "--seed is required: no fixed build has type " +
-                            std::string(zolt::type_name(g.type)) + " with " + std::to_string(g.N) +
-                            " points");
-  }
-  if (g.folder.empty()) return fail(kUsage, "--output: the folder name is empty; '.' is the current folder");
-  // "./-" names a folder called "-".
-  g.to_stdout = g.folder == "-";
-  if (g.to_stdout && g.replace) {
-    return fail(kUsage, "--replace: standard output (-o -) is not a file to replace");
-  }
-  if (g.to_stdout && g.part && g.instances.size() > 1) {
-    return fail(kUsage, "--part: with -o -, choose one instance (-i), so that the parts join into its file");
-  }
-  if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
-  if (g.prefix.empty()) {
-    return fail(kUsage, "--prefix: the prefix is empty; without the option the files are named " +
-                            std::string(zolt::file_prefix(g.type)) + "<instance>_<points>.txt");
-  }
-  // The prefix names files in the output folder, never a path elsewhere.
-  if (g.prefix == "." || g.prefix == "..") {
-    return fail(kUsage, "--prefix: '" + g.prefix + "' names a folder, not the start of a file name; -o " +
-                            "chooses the output folder");
-  }
-  if (g.prefix.find('/') != std::string::npos) {
-    return fail(kUsage, "--prefix: '" + g.prefix + "' must not contain '/'; -o chooses the output folder");
-  }
+  g.instances = instance_numbers(cli.instances);
+  take_text_forms(cli, g);
+  g.seed = seed_for(cli.seed_option, cli.seed, g.type, g.N);
+  take_destination(cli, g);
   zolt::tool::generate(g);
   return 0;
+}
+
+// The instances that -t -n -s -i name, drawn, or the files, read; a file
+// that cannot be read is told and left out of the table.
+int run_stats(Cli& cli) {
+  std::vector<zolt::tool::StatsRow> rows;
+  int status = 0;
+  if (cli.stats_files.empty()) {
+    if (cli.stats_type.empty() || cli.stats_points == 0) {
+      throw Usage(
+          "stats: give instance files, or --type and --points (with --seed and --instances) for "
+          "instances without files");
+    }
+    const zolt::WeightType type = kTypes.at(cli.stats_type);
+    const std::uint32_t seed = seed_for(cli.stats_seed_option, cli.stats_seed, type, cli.stats_points);
+    for (const int tt : instance_numbers(cli.stats_instances)) {
+      const zolt::InstanceId id{type, cli.stats_points, seed, tt};
+      rows.push_back({zolt::instance_file_name(zolt::file_prefix(type), tt, id.N), zolt::instance_stats(id)});
+    }
+  } else {
+    for (const char* drawn : {"--type", "--points", "--seed", "--instances"}) {
+      if (cli.stats->count(drawn) > 0) {
+        throw Usage(std::string(drawn) + ": the files tell their instances; give files or " + drawn +
+                    ", not both");
+      }
+    }
+    zolt::ReadOptions options;
+    options.threads = cli.stats_jobs;
+    for (const std::string& f : cli.stats_files) {
+      try {
+        const auto source = f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f);
+        rows.push_back({f, zolt::instance_stats(source, options)});
+      } catch (const zolt::Error& e) {
+        fail(1, e.what());
+        status = 1;
+      }
+    }
+  }
+  if (!rows.empty()) print(cli.json ? zolt::tool::stats_json(rows) : zolt::tool::stats_table(rows));
+  return status;
 }
 
 int run_verify(Cli& cli) {
@@ -315,8 +406,9 @@ int run_help(Cli& cli) {
       return 0;
     }
   }
-  return fail(kUsage, "help: '" + cli.help_topic +
-                          "' is not a subcommand; the subcommands are generate, verify, builds and help");
+  return fail(kUsage,
+              "help: '" + cli.help_topic +
+                  "' is not a subcommand; the subcommands are generate, verify, builds, stats and help");
 }
 
 int run(Cli& cli, int argc, char** argv) {
@@ -343,11 +435,17 @@ int run(Cli& cli, int argc, char** argv) {
     }
     return fail(kUsage, std::string(e.what()) + " (see 'zolt --help')");
   }
-  if (cli.generate->parsed()) return run_generate(cli);
   if (cli.verify->parsed()) return run_verify(cli);
+  try {
+    if (cli.generate->parsed()) return run_generate(cli);
+    if (cli.stats->parsed()) return run_stats(cli);
+  } catch (const Usage& e) {
+    return fail(kUsage, e.what());
+  }
   if (cli.builds->parsed()) return run_builds(cli);
   if (cli.help->parsed()) return run_help(cli);
-  return fail(kUsage, "a subcommand is required: generate, verify, builds or help (see 'zolt --help')");
+  return fail(kUsage,
+              "a subcommand is required: generate, verify, builds, stats or help (see 'zolt --help')");
 }
 
 }  // namespace

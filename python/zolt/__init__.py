@@ -27,7 +27,7 @@ import builtins
 import dataclasses
 import operator
 import os
-from typing import Any, Iterable, List, NamedTuple, Optional, Tuple, Union
+from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 
@@ -40,12 +40,14 @@ Error.__module__ = __name__
 __all__ = [
     "Build",
     "Error",
+    "Stats",
     "Verdict",
     "builds",
     "generate",
     "instance",
     "pairs",
     "read",
+    "stats",
     "verify",
     "weight_text",
 ]
@@ -74,6 +76,28 @@ class Verdict:
 
     def __str__(self) -> str:
         return self.message
+
+
+@dataclasses.dataclass(frozen=True)
+class Stats:
+    """The numbers that describe an instance, of its file values (each
+    weight the double nearest to its text), as ``zolt stats`` prints them:
+    the sum is exact, rounded once; the mean is sum / pairs; the standard
+    deviation is over all pairs (ddof=0); shares are of the pairs (-0.00 is
+    zero, not negative); ``quantiles`` maps 0.05, 0.25, 0.5, 0.75 and 0.95 to
+    the values numpy.quantile() gives by default. Without pairs (one point)
+    all but points, pairs and sum are NaN."""
+
+    points: int
+    pairs: int
+    sum: float
+    mean: float
+    standard_deviation: float
+    min: float
+    max: float
+    negative_share: float
+    zero_share: float
+    quantiles: Dict[float, float]
 
 
 class Build(NamedTuple):
@@ -269,6 +293,38 @@ def read(
         return _core.read_file(_text_path(path_or_file, "the path"), c, n, single, threads)
     data, name = _read_all(path_or_file, "read")
     return _core.read_text(data, name, c, n, single, threads)
+
+
+def stats(
+    path_or_file: Union[PathLike, Any, None] = None,
+    *,
+    type: Optional[str] = None,
+    points: Optional[int] = None,
+    instance: int = 1,
+    seed: Optional[int] = None,
+    copy: int = 1,
+    jobs: Optional[int] = None,
+) -> Stats:
+    """The numbers that describe an instance: of a file (a path or a binary
+    file object, read as :func:`read` reads it, with its ``copy``,
+    ``points`` and ``jobs``), or, without one, of the instance that
+    ``type``, ``points``, ``instance`` and ``seed`` name, as :func:`instance`
+    takes them, drawn without a file or a matrix. Computed with the GIL
+    released."""
+    if path_or_file is None:
+        if type is None or points is None:
+            raise Error("stats() takes a file, or type and points for an instance without one")
+        t, n, s, tt = _instance_args(type, points, instance, seed)
+        return Stats(**_core.stats_of_instance(t, n, s, tt))
+    if type is not None or seed is not None or instance != 1:
+        raise Error("stats(): a file tells its instance; give a file or type, points, instance and seed")
+    c = _integer(copy, "copy", 1, _MAX_INT)
+    n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
+    threads = _jobs(jobs)
+    if isinstance(path_or_file, (str, bytes, os.PathLike)):
+        return Stats(**_core.stats_of_file(_text_path(path_or_file, "the path"), c, n, threads))
+    data, name = _read_all(path_or_file, "stats")
+    return Stats(**_core.stats_of_text(data, name, c, n, threads))
 
 
 def _instance_numbers(instances: Any) -> List[int]:

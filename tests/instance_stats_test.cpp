@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "zolt/instance_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/instances.h"
+#include "zolt/error.h"
+#include "zolt/instance_pairs.h"
+
+namespace {
+
+using zolt::InstanceId;
+using zolt::InstanceStats;
+using zolt::WeightType;
+
+// The exact sum of file weights rounded once, in integers: each weight is a
+// whole multiple of 2^-59 below 16 in magnitude, so a 64-bit number, added
+// in two halves of 30 bits and more that cannot overflow.
+double integer_sum(const std::vector<double>& w) {
+  std::int64_t high = 0;
+  std::int64_t low = 0;
+  for (const double x : w) {
+    const auto units = static_cast<std::int64_t>(std::ldexp(x, 59));
+    high += units >> 30;  // floor, so that the low half is never negative
+    low += units & ((std::int64_t{1} << 30) - 1);
+  }
+  high += low >> 30;
+  low &= (std::int64_t{1} << 30) - 1;
+  // Exact, and then one rounded addition.
+  return std::ldexp(std::ldexp(static_cast<double>(high), 30) + static_cast<double>(low), -59);
+}
+
+// The numbers computed another way, from the text alone: the weights parsed
+// with strtod, their sum in integers, the spread in long double, the
+// quantiles from the sorted weights.
+InstanceStats from_text(const std::string& text, int N) {
+  std::vector<double> w;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t gap = line.rfind("   ");
+    w.push_back(std::strtod(line.c_str() + gap + 3, nullptr));
+  }
+  InstanceStats s;
+  s.points = N;
+  s.pairs = w.size();
+  s.sum = integer_sum(w);
+  s.mean = s.sum / static_cast<double>(w.size());
+  long double squares = 0;
+  for (const double x : w)
+    squares += (x - static_cast<long double>(s.mean)) * (x - static_cast<long double>(s.mean));
+  s.standard_deviation = static_cast<double>(std::sqrt(squares / static_cast<long double>(w.size())));
+  std::sort(w.begin(), w.end());
+  s.min = w.front();
+  s.max = w.back();
+  s.negative_share = static_cast<double>(std::count_if(w.begin(), w.end(), [](double x) { return x < 0; })) /
+                     static_cast<double>(w.size());
+  s.zero_share = static_cast<double>(std::count(w.begin(), w.end(), 0.0)) / static_cast<double>(w.size());
+  for (std::size_t q = 0; q < zolt::kStatsQuantiles.size(); ++q) {
+    const double h = static_cast<double>(w.size() - 1) * zolt::kStatsQuantiles[q];
+    const auto lo = static_cast<std::size_t>(h);
+    s.quantiles[q] = lo + 1 < w.size() ? w[lo] + (h - static_cast<double>(lo)) * (w[lo + 1] - w[lo]) : w[lo];
+  }
+  return s;
+}
+
+void expect_stats(const InstanceStats& got, const InstanceStats& want, const std::string& which) {
+  EXPECT_EQ(got.points, want.points) << which;
+  EXPECT_EQ(got.pairs, want.pairs) << which;
+  EXPECT_EQ(got.sum, want.sum) << which;
+  EXPECT_EQ(got.mean, want.mean) << which;
+  EXPECT_NEAR(got.standard_deviation, want.standard_deviation, 1e-13 * want.standard_deviation) << which;
+  EXPECT_EQ(got.min, want.min) << which;
+  EXPECT_EQ(got.max, want.max) << which;
+  EXPECT_EQ(got.negative_share, want.negative_share) << which;
+  EXPECT_EQ(got.zero_share, want.zero_share) << which;
+  for (std::size_t q = 0; q < got.quantiles.size(); ++q) {
+    EXPECT_DOUBLE_EQ(got.quantiles[q], want.quantiles[q])
+        << which << ", quantile " << zolt::kStatsQuantiles[q];
+  }
+}
+
+// From the generator, from the text and from the matrix read back: the same
+// numbers as the independent computation from the text, sums to the bit.
+TEST(InstanceStats, AgreeWithTheTextComputedApart) {
+  const InstanceId cases[] = {
+      {WeightType::I, 2, 1u, 1},
+      {WeightType::I, 600, 5000u, 3},
+      {WeightType::II, 600, 10000u, 1},
+  };
+  for (const InstanceId& id : cases) {
+    const std::string text = zolt::test::streamed_text(id);
+    const InstanceStats want = from_text(text, id.N);
+    const std::string which = "type " + std::string(zolt::type_name(id.type)) + ", N " + std::to_string(id.N);
+    expect_stats(zolt::instance_stats(id), want, which + ", drawn");
+    expect_stats(zolt::instance_stats(zolt::InstanceSource::text(text)), want, which + ", read");
+  }
+}
+
+// Three weights worked out by hand, -0.00 among them, which is zero and not
+// negative.
+TEST(InstanceStats, AHandWorkedExample) {
+  const std::string text = "1   2    1.00 \r\n1   3   -0.00 \r\n2   3   -2.50 \r\n";
+  const InstanceStats s = zolt::instance_stats(zolt::InstanceSource::text(text));
+  EXPECT_EQ(s.points, 3);
+  EXPECT_EQ(s.pairs, 3u);
+  EXPECT_EQ(s.sum, -1.5);
+  EXPECT_EQ(s.mean, -0.5);
+  EXPECT_DOUBLE_EQ(s.standard_deviation, std::sqrt((1.5 * 1.5 + 0.5 * 0.5 + 2.0 * 2.0) / 3));
+  EXPECT_EQ(s.min, -2.5);
+  EXPECT_EQ(s.max, 1.0);
+  EXPECT_DOUBLE_EQ(s.negative_share, 1.0 / 3);
+  EXPECT_DOUBLE_EQ(s.zero_share, 1.0 / 3);
+  // Sorted -2.5, 0, 1: h = 2p.
+  const std::array<double, 5> quantiles{-2.5 + 0.1 * 2.5, -1.25, 0.0, 0.5, 0.9};
+  for (std::size_t q = 0; q < quantiles.size(); ++q) EXPECT_DOUBLE_EQ(s.quantiles[q], quantiles[q]) << q;
+}
+
+// A matrix may hold any doubles, such as the stored weights behind the
+// texts: they are tallied apart from the two-decimal ones, in order.
+TEST(InstanceStats, AnyDoublesOfAMatrix) {
+  zolt::InstanceMatrix m;
+  m.N = 4;
+  m.weights.assign(16, 0.0);
+  const double upper[] = {0.125, 0.12, 0.13, -0.0, 1e-300, -7.0};  // (0,1) (0,2) (0,3) (1,2) (1,3) (2,3)
+  std::size_t n = 0;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = i + 1; j < 4; ++j) m.weights[static_cast<std::size_t>(i * 4 + j)] = upper[n++];
+  }
+  const InstanceStats s = zolt::instance_stats(m);
+  EXPECT_EQ(s.min, -7.0);
+  EXPECT_EQ(s.max, 0.13);
+  // Sorted -7, -0, 1e-300, 0.12, 0.125, 0.13: the median lies halfway
+  // between 1e-300 and 0.12.
+  EXPECT_DOUBLE_EQ(s.quantiles[2], (1e-300 + 0.12) / 2);
+  EXPECT_DOUBLE_EQ(s.quantiles[3], 0.12 + 0.75 * 0.005);
+  EXPECT_DOUBLE_EQ(s.zero_share, 1.0 / 6);
+  EXPECT_DOUBLE_EQ(s.negative_share, 1.0 / 6);
+  m.weights[1] = std::nan("");
+  EXPECT_THROW(zolt::instance_stats(m), zolt::Error);
+}
+
+TEST(InstanceStats, NoPairs) {
+  const InstanceStats s = zolt::instance_stats(InstanceId{WeightType::I, 1, 1u, 1});
+  EXPECT_EQ(s.points, 1);
+  EXPECT_EQ(s.pairs, 0u);
+  EXPECT_EQ(s.sum, 0.0);
+  for (const double x : {s.mean, s.standard_deviation, s.min, s.max, s.negative_share, s.zero_share}) {
+    EXPECT_TRUE(std::isnan(x));
+  }
+  EXPECT_TRUE(std::isnan(s.quantiles[2]));
+  EXPECT_THROW(zolt::instance_stats(InstanceId{WeightType::I, 0, 1u, 1}), zolt::Error);
+}
+
+}  // namespace

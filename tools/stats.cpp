@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#include "stats.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace zolt::tool {
+
+namespace {
+
+// The shortest decimal that reads back as `x`, as JSON and Python print it.
+std::string shortest(double x) {
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), x).ptr;
+  return std::string(text.data(), end);
+}
+
+std::string fixed(double x, int decimals) {
+  if (std::isnan(x)) return "-";
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, x);
+  return text.data();
+}
+
+std::string percent(double share) { return std::isnan(share) ? "-" : fixed(100 * share, 2) + "%"; }
+
+std::string json_number(double x) { return std::isnan(x) ? "null" : shortest(x); }
+
+// A file name as a JSON string: names may hold any byte but NUL.
+std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      std::array<char, 8> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
+      out += escaped.data();
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string quantile_name(double p) {
+  if (p == 0.5) return "median";
+  std::string name = std::to_string(std::lround(100 * p));  // appended: g++ 12 warns falsely on "q" + text
+  name.insert(name.begin(), 'q');
+  return name;
+}
+
+}  // namespace
+
+std::string stats_table(const std::vector<StatsRow>& rows) {
+  std::vector<std::string> header{"instance", "points", "pairs", "sum",      "mean",
+                                  "sd",       "min",    "max",   "negative", "zero"};
+  for (const double p : kStatsQuantiles) header.push_back(quantile_name(p));
+  std::vector<std::vector<std::string>> table{header};
+  for (const StatsRow& r : rows) {
+    const InstanceStats& s = r.stats;
+    std::vector<std::string> row{r.name,
+                                 std::to_string(s.points),
+                                 std::to_string(s.pairs),
+                                 fixed(s.sum, 2),
+                                 fixed(s.mean, 6),
+                                 fixed(s.standard_deviation, 6),
+                                 std::isnan(s.min) ? "-" : shortest(s.min),
+                                 std::isnan(s.max) ? "-" : shortest(s.max),
+                                 percent(s.negative_share),
+                                 percent(s.zero_share)};
+    for (const double q : s.quantiles) row.push_back(std::isnan(q) ? "-" : shortest(q));
+    table.push_back(std::move(row));
+  }
+  std::vector<std::size_t> width(header.size());
+  for (const auto& row : table) {
+    for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+  }
+  std::string out;
+  for (const auto& row : table) {
+    // The name left-aligned, the numbers right-aligned.
+    out += row[0] + std::string(width[0] - row[0].size(), ' ');
+    for (std::size_t c = 1; c < row.size(); ++c)
+      out += "  " + std::string(width[c] - row[c].size(), ' ') + row[c];
+    out += '\n';
+  }
+  return out;
+}
+
+std::string stats_json(const std::vector<StatsRow>& rows) {
+  std::string out = "[\n";
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    const InstanceStats& s = rows[n].stats;
+    out += "  {\"instance\": " + json_string(rows[n].name) + ", \"points\": " + std::to_string(s.points) +
+           ", \"pairs\": " + std::to_string(s.pairs) + ", \"sum\": " + json_number(s.sum) +
+           ", \"mean\": " + json_number(s.mean) +
+           ", \"standard_deviation\": " + json_number(s.standard_deviation) +
+           ", \"min\": " + json_number(s.min) + ", \"max\": " + json_number(s.max) +
+           ", \"negative_share\": " + json_number(s.negative_share) +
+           ", \"zero_share\": " + json_number(s.zero_share) + ", \"quantiles\": {";
+    for (std::size_t q = 0; q < kStatsQuantiles.size(); ++q) {
+      out += (q > 0 ? ", \"" : "\"") + shortest(kStatsQuantiles[q]) + "\": " + json_number(s.quantiles[q]);
+    }
+    out += std::string("}}") + (n + 1 < rows.size() ? ",\n" : "\n");
+  }
+  return out + "]\n";
+}
+
+}  // namespace zolt::tool
