@@ -42,7 +42,7 @@ check() {
   fi
 }
 
-check "zolt " "builds generate help verify"
+check "zolt " "builds generate help stats verify"
 check "zolt ge" "generate"
 check "zolt -" "--help --version -V -h"
 check "zolt generate --t" "--to-terminal --type"
@@ -67,7 +67,10 @@ check "zolt verify -s 7 Q" "QORI1_3000.txt QORI2_3000.txt.gz QORII10_5000.txt"
 check "zolt verify -t " "I II"
 check "zolt verify --pre" "--prefix"
 check "zolt builds -" "--help --json -h"
-check "zolt help " "builds generate help verify"
+check "zolt stats " "QORI1_3000.txt QORI2_3000.txt.gz QORII10_5000.txt out runs"
+check "zolt stats -t " "I II"
+check "zolt stats --j" "--jobs --json"
+check "zolt help " "builds generate help stats verify"
 check "zolt help gen" "generate"
 check "zolt help generate " ""
 

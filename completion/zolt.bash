@@ -8,6 +8,7 @@ _zolt_options() {
     generate) echo "-h --help -t --type -n --points -s --seed -i --instances -o --output --to-terminal --prefix --replace --npy --stored-weights --zstd --gzip --level --part -q --quiet -j --jobs" ;;
     verify) echo "-h --help -t --type -n --points -i --instance -s --seed --prefix -j --jobs" ;;
     builds) echo "-h --help --json" ;;
+    stats) echo "-h --help -t --type -n --points -s --seed -i --instances --json -j --jobs" ;;
     help) echo "-h --help" ;;
     *) echo "-h --help -V --version" ;;
   esac
@@ -16,7 +17,7 @@ _zolt_options() {
 _zolt() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local subcommands="generate verify builds help"
+  local subcommands="generate verify builds stats help"
   # "--type=I" comes as "--type" "=" "I" where = breaks words.
   if [[ $cur == "=" ]]; then
     prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -28,14 +29,14 @@ _zolt() {
   local sub="" i
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      generate | verify | builds | help) sub=${COMP_WORDS[i]}; break ;;
+      generate | verify | builds | stats | help) sub=${COMP_WORDS[i]}; break ;;
     esac
   done
 
   COMPREPLY=()
   case $prev in
     -t | --type)
-      [[ $sub == generate || $sub == verify ]] && COMPREPLY=($(compgen -W "I II" -- "$cur"))
+      [[ $sub == generate || $sub == verify || $sub == stats ]] && COMPREPLY=($(compgen -W "I II" -- "$cur"))
       return 0
       ;;
     -o | --output)
@@ -64,7 +65,7 @@ _zolt() {
       # One topic at most.
       [[ ${COMP_WORDS[COMP_CWORD - 1]} == help ]] && COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
       ;;
-    verify)
+    verify | stats)
       # Instance files, plain or compressed, and folders that may hold them.
       compopt -o filenames 2>/dev/null
       local IFS=$'\n' f
