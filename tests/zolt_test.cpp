@@ -770,7 +770,8 @@ TEST(ZoltStats, FilesAndInstancesWithoutFiles) {
       "/bin/sh", {"-c", kZolt.string() + " stats --json - missing.txt < QORII1_200.txt"}, dir.path());
   EXPECT_EQ(json.exit_code, 1);
   EXPECT_EQ(json.err, "zolt: cannot read missing.txt: No such file or directory\n");
-  EXPECT_EQ(json.out.substr(0, 54), "[\n  {\"instance\": \"-\", \"points\": 200, \"pairs\": 19900, ");
+  const std::string start = "[\n  {\"instance\": \"-\", \"points\": 200, \"pairs\": 19900, ";
+  EXPECT_EQ(json.out.substr(0, start.size()), start);
 }
 
 TEST(ZoltStats, WrongCalls) {
