@@ -516,7 +516,8 @@ class Bench {
       for (const auto& [name, pair] : rows) {
         const std::vector<double> r = s.ratio(pair.first, pair.second);
         const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
-        out << name << "," << s.folder() << "," << s.cpu_count << "," << number(median(r)) << ","
+        // Names hold commas ("zolt generate, 20,000 points"): quoted, as CSV asks.
+        out << '"' << name << "\"," << s.folder() << "," << s.cpu_count << "," << number(median(r)) << ","
             << number(*lo) << "," << number(*hi) << "\n";
       }
     }

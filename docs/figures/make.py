@@ -16,7 +16,8 @@ default). The pictures, SVG in docs/figures/:
 
 bench.csv is written by the benchmark of whole runs. Lines starting with "#"
 are comments (the first names where the figures come from); the first other
-line is the header, then one line per contestant, folder and CPU count:
+line is the header, then one line per contestant, folder and CPU count, in
+the CSV form of RFC 4180 (a field that holds a comma is quoted):
 
     contestant  "program", "zolt generate" or "zolt verify"
     folder      the kind of folder written to or read from ("tmpfs", "ext4 disk")
@@ -121,20 +122,33 @@ def heatmap_figure(pyplot, matrices, path):
 
 
 def read_bench(path):
+    columns = ["contestant", "folder", "cpus", "ratio", "low", "high"]
     with path.open(newline="") as file:
-        rows = list(csv.DictReader(line for line in file if not line.startswith("#")))
-    expected = ["contestant", "folder", "cpus", "ratio", "low", "high"]
-    if not rows or list(rows[0].keys()) != expected:
-        raise SystemExit(f"{PROG}: {path}: expected the columns {','.join(expected)}")
+        lines = [(number, line) for number, line in enumerate(file, 1) if not line.startswith("#")]
+    records = list(csv.reader(line for _, line in lines))
+    if not records or records[0] != columns:
+        raise SystemExit(f"{PROG}: {path}: expected the header {','.join(columns)}")
+    rows = []
+    for (number, _), record in zip(lines[1:], records[1:]):
+        # A name with a comma in it must be quoted, or its row has too many fields.
+        if len(record) != len(columns):
+            raise SystemExit(f"{PROG}: {path}: line {number} has {len(record)} fields, not {len(columns)} "
+                             f"(quote a field that holds a comma)")
+        try:
+            int(record[2])
+            [float(value) for value in record[3:]]
+        except ValueError:
+            raise SystemExit(f"{PROG}: {path}: line {number}: cpus is not a whole number or a ratio not a number")
+        rows.append(dict(zip(columns, record)))
     return rows
 
 
 def bench_figure(pyplot, rows, path):
     contestants = list(dict.fromkeys(row["contestant"] for row in rows))
     groups = list(dict.fromkeys((row["folder"], int(row["cpus"])) for row in rows))
-    colours = ["#3b6ea5", "#6a9f4f", "#b5533c", "#8a6bb0"]
+    colours = ["#3b6ea5", "#6a9f4f", "#b5533c", "#8a6bb0", "#c9a227", "#4a9ea8", "#7a7a7a"]
     width = 0.8 / len(contestants)
-    figure, axis = pyplot.subplots(figsize=(8, 3.6))
+    figure, axis = pyplot.subplots(figsize=(max(8, 1.2 * len(groups) * len(contestants) / 2), 3.6))
     for index, contestant in enumerate(contestants):
         by_group = {(row["folder"], int(row["cpus"])): row for row in rows if row["contestant"] == contestant}
         xs, ratios, below, above = [], [], [], []
@@ -152,7 +166,7 @@ def bench_figure(pyplot, rows, path):
     axis.set_xticks(range(len(groups)), [f"{folder}, {cpus} CPUs" for folder, cpus in groups])
     axis.set_ylabel("time / limit (median; bars: rounds' range)")
     axis.set_title("Whole runs against the machine's limit (1.0: plain write(2) or read(2))")
-    axis.legend(frameon=False, ncols=len(contestants), loc="upper left")
+    axis.legend(frameon=False, ncols=min(3, len(contestants)), loc="upper center", bbox_to_anchor=(0.5, -0.1))
     save(figure, path)
     pyplot.close(figure)
 
