@@ -617,7 +617,9 @@ TEST(ZoltGeneratePart, PartsJoinIntoTheFile) {
   EXPECT_EQ(out.out, read_file(dir / "QORI2_300.txt.part-05-of-12"));
 }
 
-TEST(ZoltGeneratePart, WrongCalls) {
+// Options of the ways out that cannot go together, or take no such value:
+// status 2, one line, nothing written.
+TEST(ZoltGenerate, WrongCallsOfTheWaysOut) {
   const std::vector<std::string> one{"generate", "-t", "I", "-n", "30", "-s", "3"};
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--part", "0/3", "-i", "1"}, "--part: '0/3' is not K/M with 1 <= K <= M, such as 3/64"},
@@ -628,6 +630,10 @@ TEST(ZoltGeneratePart, WrongCalls) {
       {{"--part", "1/2", "-i", "1-2", "-o", "-"},
        "--part: with -o -, choose one instance (-i), so that the parts join into its file"},
       {{"-o", "-", "--replace"}, "--replace: standard output (-o -) is not a file to replace"},
+      {{"-i", "1", "--level", "3"}, "--level: only --zstd and --gzip have levels"},
+      {{"-i", "1", "--gzip", "--level", "10"}, "--level: 10 is above 9, the highest of gzip"},
+      {{"-i", "1", "--zstd", "--npy"}, "--zstd: .npy files are written plain"},
+      {{"-i", "1", "--zstd", "--gzip"}, "--zstd excludes --gzip (see 'zolt --help')"},
   };
   for (const auto& [options, message] : cases) {
     TempDir dir;
@@ -676,24 +682,6 @@ TEST(ZoltGenerateCompressed, ToolsReadTheTextBack) {
   EXPECT_EQ(first_difference(o.out, text), "");
 }
 
-TEST(ZoltGenerateCompressed, WrongCalls) {
-  const std::vector<std::string> one{"generate", "-t", "I", "-n", "30", "-s", "3", "-i", "1"};
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--level", "3"}, "--level: only --zstd and --gzip have levels"},
-      {{"--gzip", "--level", "10"}, "--level: 10 is above 9, the highest of gzip"},
-      {{"--zstd", "--npy"}, "--zstd: .npy files are written plain"},
-      {{"--zstd", "--gzip"}, "--zstd excludes --gzip (see 'zolt --help')"},
-  };
-  for (const auto& [options, message] : cases) {
-    TempDir dir;
-    std::vector<std::string> args = one;
-    args.insert(args.end(), options.begin(), options.end());
-    const Outcome o = zolt_in(dir.path(), args);
-    EXPECT_EQ(o.exit_code, 2) << message;
-    EXPECT_EQ(o.err, "zolt: " + message + "\n");
-    EXPECT_TRUE(files_in(dir.path()).empty()) << message;
-  }
-}
 // A second run appends a frame or members: the file decompresses to two
 // copies. A file that holds anything else is refused and left as it was, and
 // so is one whose write fails.

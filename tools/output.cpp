@@ -2,15 +2,15 @@
 #include "output.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "zolt/signal_guard.h"
 
 namespace zolt::tool {
 
@@ -50,13 +50,7 @@ void close_output() {
 void end_as_closed_pipe() {
   // SIGPIPE is blocked in every thread for the signal guard, so the write
   // saw EPIPE instead; the signal itself now ends the process.
-  ::signal(SIGPIPE, SIG_DFL);
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
-  ::raise(SIGPIPE);
-  std::_Exit(128 + SIGPIPE);
+  end_by_signal(SIGPIPE);
 }
 
 StandardOutput::StandardOutput(bool terminal_allowed) {

@@ -29,4 +29,9 @@ namespace zolt {
 // it.
 ZOLT_API void guard_files_against_signals(std::string_view program);
 
+// Ends the process by signal `sig` with its default action, as the signal
+// itself would have ended it (unblocked in the calling thread first);
+// _Exit(128 + sig) when that does not end it.
+[[noreturn]] ZOLT_API void end_by_signal(int sig);
+
 }  // namespace zolt

@@ -45,7 +45,12 @@ void* watch_signals(void* arg) {
         failures.substr(at, end - at + 1));
     at = end + 1;
   }
-  // End the process the way the signal would have.
+  end_by_signal(sig);
+}
+
+}  // namespace
+
+void end_by_signal(int sig) {
   ::signal(sig, SIG_DFL);
   sigset_t one;
   sigemptyset(&one);
@@ -54,8 +59,6 @@ void* watch_signals(void* arg) {
   ::raise(sig);
   std::_Exit(128 + sig);
 }
-
-}  // namespace
 
 void guard_files_against_signals(std::string_view program) {
   static std::atomic<bool> guarded{false};
