@@ -617,6 +617,25 @@ TEST(ZoltGeneratePart, PartsJoinIntoTheFile) {
   EXPECT_EQ(out.out, read_file(dir / "QORI2_300.txt.part-05-of-12"));
 }
 
+// Compressed parts joined are one compressed file of the whole text.
+TEST(ZoltGeneratePart, CompressedPartsJoinIntoACompressedFile) {
+  for (const std::string kind : {"zstd", "gzip"}) {
+    TempDir dir;
+    const std::string suffix = kind == "zstd" ? ".zst" : ".gz";
+    for (int k = 1; k <= 3; ++k) {
+      const Outcome o = zolt_in(dir.path(), {"generate", "-t", "II", "-n", "400", "-s", "5", "-i", "1", "-q",
+                                             "--" + kind, "--part", std::to_string(k) + "/3"});
+      ASSERT_EQ(o.exit_code, 0) << o.err;
+    }
+    std::string joined;
+    for (int k = 1; k <= 3; ++k)
+      joined += read_file(dir / ("QORII1_400.txt" + suffix + ".part-" + std::to_string(k) + "-of-3"));
+    write_file(dir / ("QORII1_400.txt" + suffix), joined);
+    EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "5", "QORII1_400.txt" + suffix}),
+              std::vector<std::string>{"QORII1_400.txt" + suffix + ": ok (1 copy)"});
+  }
+}
+
 // Options of the ways out that cannot go together, or take no such value:
 // status 2, one line, nothing written.
 TEST(ZoltGenerate, WrongCallsOfTheWaysOut) {
