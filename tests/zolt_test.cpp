@@ -562,6 +562,17 @@ TEST(ZoltGenerateToStandardOutput, AReaderThatStopsEndsTheRunQuietly) {
   EXPECT_TRUE(files_in(dir.path()).empty());
 }
 
+// A standard output closed from the start is a failure, never a run that
+// wrote its instance nowhere.
+TEST(ZoltGenerateToStandardOutput, AClosedOneIsAFailure) {
+  TempDir dir;
+  const Outcome o =
+      zolt::test::run("/bin/sh", {"-c", kZolt.string() + " generate -t I -n 3000 -i 1 -o - >&-"}, dir.path());
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "zolt: cannot write to standard output: Bad file descriptor\n");
+  EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
 TEST(ZoltGenerateToStandardOutput, ATerminalOnlyWhenAsked) {
   TempDir dir;
   const std::vector<std::string> args{"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "1", "-o", "-"};

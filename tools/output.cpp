@@ -54,6 +54,8 @@ void end_as_closed_pipe() {
 }
 
 StandardOutput::StandardOutput(bool terminal_allowed) {
+  // Refused before any work, not at the first write.
+  if (closed_at_start) fail(EBADF);
   if (!terminal_allowed && ::isatty(STDOUT_FILENO) == 1) {
     throw Error("standard output is a terminal; not writing an instance to it (--to-terminal does)");
   }
@@ -64,7 +66,9 @@ void StandardOutput::write(const char* data, std::size_t size) {
   if (closed_at_start) fail(EBADF);
   while (size > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, data, size);
-    if (n >= 0) {
+    // A write that takes nothing would be retried for ever.
+    if (n == 0) fail(EIO);
+    if (n > 0) {
       data += n;
       size -= static_cast<std::size_t>(n);
       continue;
