@@ -48,23 +48,109 @@ TEST(Weight, EveryMagnitudeIsTheNearestDouble) {
   EXPECT_EQ(zolt::magnitude(WeightType::I, 0), 0.0);
 }
 
+// Arithmetic with a 64-bit significand, rounding to nearest with ties to
+// even, in integers: the extended-precision evaluation on every host, not
+// only where long double is the x87 format. A value is m * 2^e, with the
+// top bit of m set.
+struct Extended {
+  std::uint64_t m;
+  int e;
+};
+
+// (high * 2^64 + m) / 2^shift rounded to nearest even, for 1 <= shift <= 64
+// and a result below 2^64; `carry` tells where rounding reached 2^64.
+std::uint64_t rounded_shift(std::uint64_t high, std::uint64_t m, int shift, bool& carry) {
+  const std::uint64_t dropped = shift == 64 ? m : m & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  std::uint64_t kept = shift == 64 ? high : (high << (64 - shift)) | (m >> shift);
+  if (dropped > half || (dropped == half && (kept & 1) != 0)) ++kept;
+  carry = kept == 0;
+  return kept;
+}
+
+// k / 30000 for 0 < k < 30000, by long division one bit at a time.
+Extended divide(int k) {
+  std::uint64_t rem = static_cast<std::uint64_t>(k);
+  int e = -63;
+  while (rem < 30000) rem *= 2, --e;
+  std::uint64_t m = 0;
+  for (int bit = 0; bit < 64; ++bit, rem *= 2) {
+    m = m << 1 | (rem >= 30000 ? 1 : 0);
+    if (rem >= 30000) rem -= 30000;
+  }
+  // The remainder, doubled, gives the next bit and whether more follow.
+  const bool next = rem >= 30000;
+  const bool more = rem != (next ? 30000 : 0);
+  if (next && (more || (m & 1) != 0) && ++m == 0) return {std::uint64_t{1} << 63, e + 1};
+  return {m, e};
+}
+
+// x * c for a small c.
+Extended multiply(Extended x, std::uint64_t c) {
+  const std::uint64_t low = (x.m & 0xFFFFFFFF) * c;
+  const std::uint64_t middle = (x.m >> 32) * c + (low >> 32);
+  const std::uint64_t high = middle >> 32;
+  const std::uint64_t m = middle << 32 | (low & 0xFFFFFFFF);
+  if (high == 0) return {m, x.e};
+  const int shift = static_cast<int>(std::bit_width(high));
+  bool carry = false;
+  const std::uint64_t kept = rounded_shift(high, m, shift, carry);
+  return carry ? Extended{std::uint64_t{1} << 63, x.e + shift + 1} : Extended{kept, x.e + shift};
+}
+
+// 5 + x for 0 <= x < 5, where x.m == 0 stands for zero. The sum lies in
+// [5, 10): its unit is 2^-61 below 8 and 2^-60 from 8 on, where 5 is a whole
+// number of units and even, so rounding x to the unit rounds the sum.
+Extended add_five(Extended x) {
+  // Whether the sum is 8 or more shows in whole units of 2^-60.
+  const int shift60 = -60 - x.e;  // at least 1, as x < 5
+  const std::uint64_t floor60 = x.m == 0 || shift60 >= 64 ? 0 : x.m >> shift60;
+  const int e = (std::uint64_t{5} << 60) + floor60 >= (std::uint64_t{1} << 63) ? -60 : -61;
+  const int shift = e - x.e;
+  bool carry = false;
+  // Below half a unit when it is shifted out whole.
+  const std::uint64_t part = x.m == 0 || shift > 64 ? 0 : rounded_shift(0, x.m, shift, carry);
+  const std::uint64_t sum = (std::uint64_t{5} << -e) + part;
+  if (sum == 0) return {std::uint64_t{1} << 63, -60};  // rounded up to 8
+  return {sum, e};
+}
+
+// The double nearest to x; x.m == 0 is zero.
+double to_double(Extended x) {
+  if (x.m == 0) return 0.0;
+  bool carry = false;
+  const std::uint64_t d = rounded_shift(0, x.m, 11, carry);
+  return std::ldexp(static_cast<double>(d), x.e + 11);
+}
+
 // The stored weights are those of the extended-precision evaluation order:
 // type I k / 30000 * sign * 10, type II (k / 30000 * 5 + 5) * sign, every step
-// in a 64-bit significand, then one rounding to double.
+// in a 64-bit significand, then one rounding to double. Negation is exact,
+// so the magnitudes are rounded as they are; where long double is the x87
+// format, the integer model above is held against it too.
 TEST(Weight, MatchesTheExtendedPrecisionEvaluation) {
-  if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "long double is not the x87 extended format here";
   for (int k = 0; k < zolt::kMagnitudeCount; ++k) {
+    const Extended ratio = k == 0 ? Extended{0, 0} : divide(k);
+    const double one = to_double(k == 0 ? ratio : multiply(ratio, 10));
+    const double two = to_double(add_five(k == 0 ? ratio : multiply(ratio, 5)));
     for (const int sign_draw : {0, 1}) {
-      const long double sign = (sign_draw & 1) != 0 ? 1.0L : -1.0L;
-      const long double kk = k;
-      const auto one = static_cast<double>(kk / 30000.0L * sign * 10.0L);
-      const auto two = static_cast<double>((kk / 30000.0L * 5.0L + 5.0L) * sign);
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(zolt::weight(WeightType::I, {sign_draw, k})),
-                std::bit_cast<std::uint64_t>(one))
+      const bool negative = (sign_draw & 1) == 0;
+      const auto bits = [&](double magnitude) {
+        return std::bit_cast<std::uint64_t>(negative ? -magnitude : magnitude);
+      };
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(zolt::weight(WeightType::I, {sign_draw, k})), bits(one))
           << "type I, k = " << k << ", sign draw " << sign_draw;
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(zolt::weight(WeightType::II, {sign_draw, k})),
-                std::bit_cast<std::uint64_t>(two))
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(zolt::weight(WeightType::II, {sign_draw, k})), bits(two))
           << "type II, k = " << k << ", sign draw " << sign_draw;
+      if constexpr (LDBL_MANT_DIG == 64) {
+        const long double sign = negative ? -1.0L : 1.0L;
+        const long double kk = k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(kk / 30000.0L * sign * 10.0L)), bits(one))
+            << "the model of type I, k = " << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>((kk / 30000.0L * 5.0L + 5.0L) * sign)),
+                  bits(two))
+            << "the model of type II, k = " << k;
+      }
     }
   }
 }

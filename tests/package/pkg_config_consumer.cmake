@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
-# cmake -DPREFIX=<prefix> -DCXX=<compiler> -DSHARED=<bool> -DSOURCE=<file> -DOUT=<program> -DVERSION=<x.y.z>
-#       -P pkg_config_consumer.cmake
-# Builds SOURCE at C++17 with nothing but the compiler and the flags that
-# pkg-config gives for the installed zolt.pc (with --static for a static
-# library), then runs it.
+# cmake -DPREFIX=<prefix> -DCXX=<compiler> [-DFLAGS=<compiler flags>] [-DLINK_FLAGS=<linker flags>]
+#       -DSHARED=<bool> -DSOURCE=<file> -DOUT=<program> -DVERSION=<x.y.z> -P pkg_config_consumer.cmake
+# Builds SOURCE at C++17 with nothing but the compiler, the build's own
+# flags (such as -stdlib=libc++) and the flags that pkg-config gives for the
+# installed zolt.pc (with --static for a static library), then runs it.
 find_program(PKG_CONFIG NAMES pkgconf pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} "")
 file(GLOB_RECURSE pc_files "${PREFIX}/*/zolt.pc")
@@ -33,8 +33,11 @@ execute_process(COMMAND "${PKG_CONFIG}" ${static} --libs zolt OUTPUT_VARIABLE li
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 separate_arguments(cflags UNIX_COMMAND "${cflags}")
 separate_arguments(libs UNIX_COMMAND "${libs}")
-execute_process(COMMAND "${CXX}" -std=c++17 -Wall -Wextra -Werror ${cflags} "-DZOLT_EXPECTED_VERSION=\"${VERSION}\""
-                        "${SOURCE}" -o "${OUT}" ${libs} COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(build_flags UNIX_COMMAND "${FLAGS}")
+separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
+execute_process(COMMAND "${CXX}" ${build_flags} -std=c++17 -Wall -Wextra -Werror ${cflags}
+                        "-DZOLT_EXPECTED_VERSION=\"${VERSION}\"" "${SOURCE}" -o "${OUT}" ${link_flags} ${libs}
+                COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
 if(SHARED)
   # pkg-config gives no run path: a user of a private prefix sets the loader's.
   string(REGEX MATCH "-L[^;]+" libdir "${libs}")
