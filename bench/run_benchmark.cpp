@@ -336,8 +336,10 @@ class Bench {
 
   void measure(Setting& s) {
     std::printf("%s folder, %d CPUs: seconds\n", s.kind.c_str(), s.cpu_count);
-    std::printf("%-5s %8s %8s %8s %8s %8s %8s %8s %8s\n", "round", "limit", "T thr", "program", "zolt",
+    std::printf("%-5s %8s %8s %8s %8s %8s %8s %8s %8s", "round", "limit", "T thr", "program", "zolt",
                 "limit20k", "zolt20k", "read", "verify");
+    if (before()) std::printf(" %8s %8s %8s %8s", "program0", "zolt0", "zolt20k0", "verify0");
+    std::printf("\n");
     const fs::path verify_dir = fresh_folder(s.base);
     run({o_.zolt, "generate", "-t", "I", "-n", "5000", "-i", "1", "-q"}, verify_dir, s.cpus);
     const std::string file = (verify_dir / "QORI1_5000.txt").string();

@@ -33,13 +33,13 @@ double** allocate(int N) {
 
 namespace {
 
-// Threads that make the text of a file, at most one per CPU. The kernel
-// takes one file's writes
-// one at a time, at about the pace of one thread making text: 2, 4 and 8
-// threads wrote the ten files of a 5000-point run in the same time, and
-// each costs a chunk buffer, against a peak memory within 10% of the
-// matrix.
-constexpr unsigned kWriters = 4;
+// Threads that make the text of a file, at most one per CPU. The program
+// writes one file at a time, and the kernel takes one file's writes one at
+// a time: 2, 4 and 8 threads, and the ordered write of two, all wrote the
+// ten files of ZOLT_instance_I_5000 in 1.6 to 2.4 s (tmpfs, a busy machine),
+// the same within the noise; each thread costs a chunk buffer against a
+// peak memory within 10% of the matrix.
+constexpr unsigned kWriters = 2;
 
 }  // namespace
 

@@ -255,11 +255,17 @@ void write_placed_files(const GenerateOptions& o, Progress& progress, const Wait
   // to 1.56 s for the ten files of a 5000-point run where one at a time took
   // 1.74 to 2.16 s (tmpfs, a busy machine).
   for (std::size_t first = 0; first < o.instances.size(); first += threads) {
-    Batch batch(o, first, std::min<std::size_t>(threads, o.instances.size() - first), notice);
+    const auto files = static_cast<unsigned>(std::min<std::size_t>(threads, o.instances.size() - first));
+    Batch batch(o, first, files, notice);
     // Started once the files are open and locked: a wait is told on a line
     // of its own.
     progress.start(batch.label(first, o.instances.size()), batch.pairs());
-    batch.write(threads, progress);
+    // One thread per file, two for a file alone: the kernel takes one file's
+    // writes one at a time, so a second thread on a file of many only waits
+    // (ten files on 15 CPUs: 0.23 to 0.46 s on 10 threads, 0.34 to 0.64 s on
+    // 15), while a file alone gains one that makes the next chunk while the
+    // other writes.
+    batch.write(std::min(threads, std::max(files, 2u)), progress);
   }
 }
 
