@@ -25,7 +25,7 @@ py::array owning_array(BasicInstanceMatrix<T>&& read) {
   const auto N = static_cast<py::ssize_t>(held->N);
   T* data = held->weights.data();
   py::capsule owner(held.get(), [](void* p) { delete static_cast<BasicInstanceMatrix<T>*>(p); });
-  held.release();
+  static_cast<void>(held.release());  // the capsule owns it now
   return py::array_t<T>({N, N}, data, owner);
 }
 

@@ -78,7 +78,7 @@ void guard_files_against_signals(std::string_view program) {
   pthread_attr_init(&attr);
   // It needs little stack; a small one still starts when address space is
   // tight.
-  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_attr_setstacksize(&attr, std::size_t{256} * 1024);
   pthread_t thread;
   const int err = pthread_create(&thread, &attr, watch_signals, watch);
   pthread_attr_destroy(&attr);

@@ -76,10 +76,14 @@ void take_matrix(BasicInstanceMatrix<T>& into, int N, const std::string& name, s
       // make first touching it several times cheaper.
       into.weights = {};
       into.weights.reserve(n * n);
+      // The whole pages inside the memory.
       const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-      const auto begin = (reinterpret_cast<std::uintptr_t>(into.weights.data()) + page - 1) & ~(page - 1);
-      const auto end = reinterpret_cast<std::uintptr_t>(into.weights.data() + n * n) & ~(page - 1);
-      if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+      auto* const data = reinterpret_cast<char*>(into.weights.data());
+      const std::size_t bytes = n * n * sizeof(T);
+      const std::uintptr_t off = reinterpret_cast<std::uintptr_t>(data) % page;
+      const std::size_t skip = off == 0 ? 0 : page - off;
+      if (bytes > skip && (bytes - skip) / page > 0)
+        ::madvise(data + skip, (bytes - skip) / page * page, MADV_HUGEPAGE);
     }
     into.weights.resize(n * n);
   } catch (const std::bad_alloc&) {

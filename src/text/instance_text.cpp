@@ -26,6 +26,7 @@ void place_instance_texts(const std::vector<InstanceId>& ids, unsigned workers, 
                           const std::function<void(std::size_t)>& done) {
   for (const InstanceId& id : ids) detail::check_instance_id(id);
   std::vector<PairSpan> spans;
+  spans.reserve(ids.size());
   for (const InstanceId& id : ids) spans.push_back({0, pair_count(id.N)});
   place_instance_texts(ids, spans, workers, place, done);
 }

@@ -59,14 +59,15 @@ class TailTable {
     if (!(m < 10.0)) return nullptr;  // also NaN
     // m * 6000 lies within a tiny fraction of j for every stored magnitude;
     // the comparison rejects all other doubles.
-    const auto j = static_cast<std::size_t>(m * 6000.0 + 0.5);
+    const auto j =
+        static_cast<std::size_t>(m * 6000.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings): m >= 0
     // A division costs less here than a look-up that may miss the cache.
     if (j >= kSteps || static_cast<double>(j) / 6000.0 != m) return nullptr;
     return &tails_[std::signbit(w) ? 0 : 1][kStepCents[j]];
   }
 
  private:
-  constexpr TailTable();
+  constexpr TailTable();  // NOLINT(modernize-use-equals-delete): made once, for table_
   static const TailTable table_;
 
   std::array<std::array<Tail, kCentsCount>, 2> tails_{};  // [sign bit clear][cents]
