@@ -14,7 +14,7 @@ namespace zolt::detail {
 
 // Both types' magnitudes are among the doubles nearest to j/6000 for
 // 0 <= j < kSteps: type I at j = 2k, type II at j = 30000 + k.
-inline constexpr std::size_t kSteps = 2 * kMagnitudeCount;
+inline constexpr std::size_t kSteps = std::size_t{2} * kMagnitudeCount;
 constexpr std::size_t magnitude_step(WeightType type, int k) {
   return static_cast<std::size_t>(type == WeightType::I ? 2 * k : kMagnitudeCount + k);
 }

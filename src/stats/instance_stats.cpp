@@ -26,6 +26,7 @@ double order_statistic(const std::vector<WeightCount>& tally, const std::vector<
 
 void put_quantiles(const std::vector<WeightCount>& tally, std::uint64_t pairs, InstanceStats& s) {
   std::vector<std::uint64_t> ends;
+  ends.reserve(tally.size());
   std::uint64_t seen = 0;
   for (const WeightCount& w : tally) ends.push_back(seen += w.count);
   for (std::size_t q = 0; q < kStatsQuantiles.size(); ++q) {
