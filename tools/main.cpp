@@ -105,6 +105,19 @@ struct Cli {
         "wrong call.\nRun 'zolt help SUBCOMMAND' or 'zolt SUBCOMMAND --help' for the options of a "
         "subcommand.");
 
+    add_generate();
+    add_verify();
+
+    builds = app.add_subcommand("builds", "List the four fixed builds and the files each one writes");
+    builds->add_flag("--json", json, "Print JSON, with the size of every file");
+
+    add_stats();
+
+    help = app.add_subcommand("help", "Show the help of zolt or of one subcommand");
+    help->add_option("subcommand", help_topic, "generate, verify, builds, stats or help");
+  }
+
+  void add_generate() {
     generate =
         app.add_subcommand("generate", "Write instance files, in exactly the bytes of the fixed programs");
     generate->footer(
@@ -140,6 +153,16 @@ struct Cli {
         "Replace files instead of appending to them; each takes the old one's place only when "
         "complete, with its permissions, as a new file that belongs to the caller (hard links to "
         "the old one keep the old content)");
+    add_generate_forms();
+    generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
+    generate
+        ->add_option("-j,--jobs", gen.jobs,
+                     "At most this many threads (default: one per CPU the run may use)")
+        ->transform(decimal(1, 1024));
+  }
+
+  // What generate writes instead of plain text files.
+  void add_generate_forms() {
     CLI::Option* npy_option = generate->add_flag(
         "--npy", gen.npy,
         "Write NumPy .npy files (float64 N x N matrix of the file values, what reading "
@@ -167,12 +190,9 @@ struct Cli {
                          "Only part K of M of each instance's text, such as 3/64, in a file of its own "
                          "(QORI1_5000.txt.part-03-of-64): whole lines, made without drawing the other "
                          "parts; cat of parts 1 to M is the whole file");
-    generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
-    generate
-        ->add_option("-j,--jobs", gen.jobs,
-                     "At most this many threads (default: one per CPU the run may use)")
-        ->transform(decimal(1, 1024));
+  }
 
+  void add_verify() {
     verify = app.add_subcommand("verify", "Check instance files against what the generator writes");
     verify->footer(
         "Exit status: 0 when every file is ok, 1 when a file is not ok or cannot be read, 2 for a wrong "
@@ -196,14 +216,6 @@ struct Cli {
         ->add_option("-j,--jobs", verify_jobs,
                      "Threads (default: one per CPU this process may use, at most 8)")
         ->transform(decimal(1, 1024));
-
-    builds = app.add_subcommand("builds", "List the four fixed builds and the files each one writes");
-    builds->add_flag("--json", json, "Print JSON, with the size of every file");
-
-    add_stats();
-
-    help = app.add_subcommand("help", "Show the help of zolt or of one subcommand");
-    help->add_option("subcommand", help_topic, "generate, verify, builds, stats or help");
   }
 
   void add_stats() {
