@@ -118,7 +118,8 @@ TEST(Preconditions, InvalidArgumentsAreErrorsWithTheirReason) {
 // the position just past the last pair, and no pairs to write.
 TEST(Preconditions, SmallestInstancesAreInstances) {
   const InstanceId one{WeightType::I, 1, 5u, 1};
-  EXPECT_EQ(zolt::make_instance(one).weights, std::vector<double>{0.0});
+  const zolt::InstanceMatrix m = zolt::make_instance(one);
+  EXPECT_EQ(std::vector<double>(m.weights.begin(), m.weights.end()), std::vector<double>{0.0});
   EXPECT_TRUE(zolt::for_each_pair(one, [](int, int, double) { return false; }));
   EXPECT_EQ(zolt::instance_generator(kGood, 45).state(),
             zolt::instance_generator({WeightType::I, 10, 5u, 2}).state());

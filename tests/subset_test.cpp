@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -114,6 +115,103 @@ TEST(Subset, FloatMatrixSumsItsOwnWeights) {
   EXPECT_NEAR(zolt::subset_weight_change_leaving(f, in, 3), -links(3), 1e-9);
 }
 
+// The point lists of several subsets, and the flags of the same subsets.
+std::vector<int> listed(const std::vector<bool>& in) {
+  std::vector<int> points;
+  for (int p = 0; p < static_cast<int>(in.size()); ++p) {
+    if (in[p]) points.push_back(p);
+  }
+  // In no particular order: the sums must not depend on it.
+  std::reverse(points.begin(), points.end());
+  return points;
+}
+
+// The index-list forms agree with the flag forms, which scan all points,
+// on the small exact matrix; a swap is the leaving and the entering with
+// the link between the two points taken out.
+TEST(Subset, IndexListsGiveTheSameSums) {
+  const InstanceMatrix m = four_points();
+  const std::vector<bool> in{true, false, true, false};  // weight -2.5
+  const std::vector<int> points{2, 0};
+  EXPECT_EQ(zolt::subset_weight(m, points), -2.5);
+  EXPECT_EQ(zolt::subset_weight(m, std::vector<int>{}), 0);
+  EXPECT_EQ(zolt::subset_weight(m, std::vector<int>{3}), 0);
+  for (const int p : {1, 3}) {
+    EXPECT_EQ(zolt::subset_weight_change_entering(m, points, p),
+              zolt::subset_weight_change_entering(m, in, p));
+  }
+  for (const int p : {0, 2}) {
+    EXPECT_EQ(zolt::subset_weight_change_leaving(m, points, p), zolt::subset_weight_change_leaving(m, in, p));
+  }
+  // {0, 2} to {0, 3}: -2.5 becomes 0.25.
+  EXPECT_EQ(zolt::subset_weight_change_swapping(m, points, 2, 3), 0.25 - -2.5);
+  EXPECT_EQ(zolt::subset_weight_change_swapping(m, points, 0, 1), 4 - -2.5);
+}
+
+// The gains follow a random walk of entering, leaving and swapping points
+// on a generated instance: every change predicted in O(1) is the change of
+// the weight computed afresh, and every gain the links summed afresh; float
+// matrices alike.
+template <class Matrix>
+void walk_with_gains(const Matrix& m) {
+  const int N = m.N;
+  zolt::BasicSubsetGains<typename Matrix::value_type> gains(m, {5, 1, 17});
+  std::vector<bool> in(N, false);
+  in[5] = in[1] = in[17] = true;
+  std::mt19937 random(23);
+  for (int step = 0; step < 600; ++step) {
+    const int p = static_cast<int>(random() % N);
+    const int q = static_cast<int>(random() % N);
+    const double before = zolt::subset_weight(m, in);
+    double predicted = 0;
+    if (step % 3 == 0 && in[p] != in[q]) {
+      const int out = in[p] ? p : q;
+      const int enter = in[p] ? q : p;
+      predicted = gains.change_swapping(out, enter);
+      ASSERT_NEAR(predicted, zolt::subset_weight_change_swapping(m, listed(in), out, enter), 1e-9);
+      gains.swap(out, enter);
+      in[out] = false;
+      in[enter] = true;
+    } else if (in[p]) {
+      predicted = gains.change_leaving(p);
+      gains.leave(p);
+      in[p] = false;
+    } else {
+      predicted = gains.change_entering(p);
+      gains.enter(p);
+      in[p] = true;
+    }
+    const double after = zolt::subset_weight(m, in);
+    ASSERT_NEAR(predicted, after - before, 1e-9) << "step " << step;
+    ASSERT_NEAR(gains.weight(), after, 1e-9) << "step " << step;
+    ASSERT_NEAR(zolt::subset_weight(m, listed(in)), after, 1e-9) << "step " << step;
+    ASSERT_EQ(gains.size(), listed(in).size());
+    if (step % 50 == 0) {
+      for (int r = 0; r < N; ++r) {
+        ASSERT_EQ(gains.contains(r), in[r]) << r;
+        // Whether r is in or out, its gain is its links to the others.
+        const double links = in[r] ? -zolt::subset_weight_change_leaving(m, in, r)
+                                   : zolt::subset_weight_change_entering(m, in, r);
+        ASSERT_NEAR(gains.gain(r), links, 1e-9) << "step " << step << ", point " << r;
+      }
+    }
+  }
+  std::vector<int> held = gains.points();
+  std::sort(held.begin(), held.end());
+  std::vector<int> expected = listed(in);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(held, expected);
+}
+
+TEST(Subset, GainsFollowEveryMove) {
+  const InstanceMatrix m = generated(200);
+  walk_with_gains(m);
+  InstanceMatrixF32 f;
+  f.N = m.N;
+  for (const double w : m.weights) f.weights.push_back(static_cast<float>(w));
+  walk_with_gains(f);
+}
+
 TEST(Subset, WrongCallsThrowWithTheReason) {
   const InstanceMatrix m = four_points();
   const std::vector<bool> in{true, false, true, false};
@@ -137,6 +235,43 @@ TEST(Subset, WrongCallsThrowWithTheReason) {
        "subset of an instance: point 2 cannot enter: it is in the subset already"},
       {[&] { zolt::subset_weight_change_leaving(m, in, 1); },
        "subset of an instance: point 1 cannot leave: it is not in the subset"},
+      {[&] {
+         zolt::subset_weight(m, std::vector<int>{0, 2, 0});
+       },
+       "subset of an instance: point 0 is listed twice"},
+      {[&] {
+         zolt::subset_weight(m, std::vector<int>{0, 4});
+       },
+       "subset of an instance: point 4 is not one of the 4 points (0 to 3)"},
+      {[&] { zolt::subset_weight(torn, std::vector<int>{0}); },
+       "instance view: the matrix holds 15 weights, not N * N for N = 4"},
+      {[&] {
+         zolt::subset_weight_change_entering(m, std::vector<int>{0, 2}, 2);
+       },
+       "subset of an instance: point 2 cannot enter: it is in the subset already"},
+      {[&] {
+         zolt::subset_weight_change_leaving(m, std::vector<int>{0, 2}, 3);
+       },
+       "subset of an instance: point 3 cannot leave: it is not in the subset"},
+      {[&] {
+         zolt::subset_weight_change_swapping(m, std::vector<int>{0, 2}, 1, 3);
+       },
+       "subset of an instance: point 1 cannot leave: it is not in the subset"},
+      {[&] {
+         zolt::subset_weight_change_swapping(m, std::vector<int>{0, 2}, 0, 2);
+       },
+       "subset of an instance: point 2 cannot enter: it is in the subset already"},
+      {[&] {
+         zolt::SubsetGains(m, {1, 1});
+       },
+       "subset of an instance: point 1 is listed twice"},
+      {[&] { zolt::SubsetGains(m).leave(2); },
+       "subset of an instance: point 2 cannot leave: it is not in the subset"},
+      {[&] { zolt::SubsetGains(m, {2}).enter(2); },
+       "subset of an instance: point 2 cannot enter: it is in the subset already"},
+      {[&] { zolt::SubsetGains(m, {2}).gain(9); },
+       "subset of an instance: point 9 is not one of the 4 points (0 to 3)"},
+      {[&] { zolt::InstanceView(nullptr, 3); }, "instance view: the weights of 3 points are null"},
   };
   for (const auto& c : cases) EXPECT_EQ(zolt::test::error_message(c.call), c.message);
 }

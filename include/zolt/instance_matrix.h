@@ -5,7 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "zolt/weight.h"
@@ -24,6 +28,30 @@ struct InstanceIdentity {
   std::optional<int> tt;
 };
 
+// The allocator of a matrix's weights: std::allocator, except that a weight
+// made without a value is left as the memory holds it instead of being
+// zeroed. A matrix about to be filled is then written once: zeroing a fresh
+// 200 MB matrix takes longer than filling it.
+template <class T>
+struct MatrixAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = MatrixAllocator<U>;
+  };
+  MatrixAllocator() = default;
+  template <class U>
+  MatrixAllocator(const MatrixAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // Row-major weights: [i * N + j] is the weight of points i and j (from 0),
 // equal to [j * N + i]; 0 on the diagonal.
 template <class T>
@@ -31,7 +59,7 @@ struct BasicInstanceMatrix {
   using value_type = T;
 
   int N = 0;
-  std::vector<T> weights;
+  std::vector<T, MatrixAllocator<T>> weights;
   InstanceIdentity identity;
   // For a matrix read from a file: which copy of the instance it is (from
   // 1) and how many whole copies the file holds (a file appended to by
@@ -45,6 +73,7 @@ struct BasicInstanceMatrix {
   const T* row(int i) const {
     return weights.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(N);
   }
+  const T* data() const { return weights.data(); }
 };
 
 using InstanceMatrix = BasicInstanceMatrix<double>;

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "common/huge_pages.h"
 #include "common/preconditions.h"
 #include "zolt/error.h"
 #include "zolt/instance_fill.h"
@@ -25,6 +26,10 @@ BasicInstanceMatrix<T> make(const InstanceId& id, unsigned jobs, Weights weights
   if (n * n > m.weights.max_size())
     throw Error(what + ": " + std::to_string(n * n) + " weights are too many");
   try {
+    // Taken without zeroing (MatrixAllocator), so the fill is the first
+    // touch, on all its threads.
+    m.weights.reserve(static_cast<std::size_t>(n * n));
+    detail::advise_huge_pages(m.weights.data(), static_cast<std::size_t>(n * n) * sizeof(T));
     m.weights.resize(static_cast<std::size_t>(n * n));
   } catch (const std::bad_alloc&) {
     throw Error(what + " (" + std::to_string(n * n * sizeof(T)) + " bytes): out of memory");

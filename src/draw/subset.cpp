@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/subset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -32,6 +33,101 @@ class Sum {
   double carry_ = 0;
 };
 
+// Neumaier's step on a pair (sum, carry) kept elsewhere, as in the gains.
+inline void add_to(double& sum, double& carry, double x) {
+  const double t = sum + x;
+  carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+  sum = t;
+}
+
+[[noreturn]] void point_out_of_range(int p, int N) {
+  throw Error("subset of an instance: point " + std::to_string(p) + " is not one of the " +
+              std::to_string(N) + " points (0 to " + std::to_string(N - 1) + ")");
+}
+
+[[noreturn]] void wrong_side(int p, bool inside) {
+  throw Error(
+      "subset of an instance: point " + std::to_string(p) +
+      (inside ? " cannot leave: it is not in the subset" : " cannot enter: it is in the subset already"));
+}
+
+void check_range(int p, int N) {
+  if (p < 0 || p >= N) point_out_of_range(p, N);
+}
+
+// Unless every listed point is a point of the view; with `distinct` also
+// unless none is listed twice.
+template <class T>
+void check_points(BasicInstanceView<T> m, const std::vector<int>& points, bool distinct) {
+  for (const int p : points) check_range(p, m.N());
+  if (!distinct || points.size() < 2) return;
+  std::vector<int> sorted = points;
+  std::sort(sorted.begin(), sorted.end());
+  const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+  if (twice != sorted.end())
+    throw Error("subset of an instance: point " + std::to_string(*twice) + " is listed twice");
+}
+
+// Unless p is a point and listed (inside) or not listed (!inside). O(k).
+template <class T>
+void check_listed(BasicInstanceView<T> m, const std::vector<int>& points, int p, bool inside) {
+  check_range(p, m.N());
+  if ((std::find(points.begin(), points.end(), p) != points.end()) != inside) wrong_side(p, inside);
+}
+
+// The weights between p and the listed points other than p.
+template <class T>
+double listed_links(BasicInstanceView<T> m, const std::vector<int>& points, int p) {
+  const T* row = m.row(p);
+  Sum sum;
+  for (const int q : points) {
+    if (q != p) sum.add(static_cast<double>(row[q]));
+  }
+  return sum.value();
+}
+
+template <class T>
+double listed_weight(BasicInstanceView<T> m, const std::vector<int>& points) {
+  check_points(m, points, true);
+  Sum sum;
+  for (std::size_t a = 0; a < points.size(); ++a) {
+    const T* row = m.row(points[a]);
+    for (std::size_t b = a + 1; b < points.size(); ++b) sum.add(static_cast<double>(row[points[b]]));
+  }
+  return sum.value();
+}
+
+template <class T>
+double listed_entering(BasicInstanceView<T> m, const std::vector<int>& points, int p) {
+  check_points(m, points, false);
+  check_listed(m, points, p, false);
+  return listed_links(m, points, p);
+}
+
+template <class T>
+double listed_leaving(BasicInstanceView<T> m, const std::vector<int>& points, int p) {
+  check_points(m, points, false);
+  check_listed(m, points, p, true);
+  return -listed_links(m, points, p);
+}
+
+// `in` gains the links to all but `out`; `out` loses its links.
+template <class T>
+double listed_swapping(BasicInstanceView<T> m, const std::vector<int>& points, int out, int in) {
+  check_points(m, points, false);
+  check_listed(m, points, out, true);
+  check_listed(m, points, in, false);
+  Sum sum;
+  const T* in_row = m.row(in);
+  const T* out_row = m.row(out);
+  for (const int q : points) {
+    if (q == out) continue;
+    sum.add(static_cast<double>(in_row[q]));
+    sum.add(-static_cast<double>(out_row[q]));
+  }
+  return sum.value();
+}
+
 template <class T>
 void check_subset(const BasicInstanceMatrix<T>& m, const std::vector<bool>& in) {
   const auto N = static_cast<std::size_t>(m.N < 0 ? 0 : m.N);
@@ -48,15 +144,8 @@ void check_subset(const BasicInstanceMatrix<T>& m, const std::vector<bool>& in) 
 template <class T>
 void check_point(const BasicInstanceMatrix<T>& m, const std::vector<bool>& in, int p, bool inside) {
   check_subset(m, in);
-  if (p < 0 || p >= m.N) {
-    throw Error("subset of an instance: point " + std::to_string(p) + " is not one of the " +
-                std::to_string(m.N) + " points (0 to " + std::to_string(m.N - 1) + ")");
-  }
-  if (in[static_cast<std::size_t>(p)] != inside) {
-    throw Error(
-        "subset of an instance: point " + std::to_string(p) +
-        (inside ? " cannot leave: it is not in the subset" : " cannot enter: it is in the subset already"));
-  }
+  check_range(p, m.N);
+  if (in[static_cast<std::size_t>(p)] != inside) wrong_side(p, inside);
 }
 
 // The weights between p and the other points of the subset.
@@ -114,5 +203,124 @@ double subset_weight_change_leaving(const InstanceMatrix& m, const std::vector<b
 double subset_weight_change_leaving(const InstanceMatrixF32& m, const std::vector<bool>& in, int p) {
   return leaving(m, in, p);
 }
+
+double subset_weight(InstanceView m, const std::vector<int>& points) { return listed_weight(m, points); }
+double subset_weight(InstanceViewF32 m, const std::vector<int>& points) { return listed_weight(m, points); }
+
+double subset_weight_change_entering(InstanceView m, const std::vector<int>& points, int p) {
+  return listed_entering(m, points, p);
+}
+double subset_weight_change_entering(InstanceViewF32 m, const std::vector<int>& points, int p) {
+  return listed_entering(m, points, p);
+}
+
+double subset_weight_change_leaving(InstanceView m, const std::vector<int>& points, int p) {
+  return listed_leaving(m, points, p);
+}
+double subset_weight_change_leaving(InstanceViewF32 m, const std::vector<int>& points, int p) {
+  return listed_leaving(m, points, p);
+}
+
+double subset_weight_change_swapping(InstanceView m, const std::vector<int>& points, int out, int in) {
+  return listed_swapping(m, points, out, in);
+}
+double subset_weight_change_swapping(InstanceViewF32 m, const std::vector<int>& points, int out, int in) {
+  return listed_swapping(m, points, out, in);
+}
+
+template <class T>
+BasicSubsetGains<T>::BasicSubsetGains(BasicInstanceView<T> m)
+    : m_(m),
+      place_(static_cast<std::size_t>(m.N()), -1),
+      gain_(static_cast<std::size_t>(m.N()), 0.0),
+      carry_(static_cast<std::size_t>(m.N()), 0.0) {}
+
+template <class T>
+BasicSubsetGains<T>::BasicSubsetGains(BasicInstanceView<T> m, const std::vector<int>& points)
+    : BasicSubsetGains(m) {
+  check_points(m, points, true);
+  points_.reserve(points.size());
+  for (const int p : points) move(p, true);
+}
+
+template <class T>
+bool BasicSubsetGains<T>::contains(int p) const {
+  check_range(p, N());
+  return place_[static_cast<std::size_t>(p)] >= 0;
+}
+
+template <class T>
+double BasicSubsetGains<T>::gain(int p) const {
+  check_range(p, N());
+  return gain_[static_cast<std::size_t>(p)] + carry_[static_cast<std::size_t>(p)];
+}
+
+template <class T>
+double BasicSubsetGains<T>::change_entering(int p) const {
+  if (contains(p)) wrong_side(p, false);
+  return gain(p);
+}
+
+template <class T>
+double BasicSubsetGains<T>::change_leaving(int p) const {
+  if (!contains(p)) wrong_side(p, true);
+  return -gain(p);
+}
+
+template <class T>
+double BasicSubsetGains<T>::change_swapping(int out, int in) const {
+  if (!contains(out)) wrong_side(out, true);
+  if (contains(in)) wrong_side(in, false);
+  // gain(in) counts the link to `out`, which leaves.
+  return (gain(in) - static_cast<double>(m_(in, out))) - gain(out);
+}
+
+template <class T>
+void BasicSubsetGains<T>::enter(int p) {
+  if (contains(p)) wrong_side(p, false);
+  move(p, true);
+}
+
+template <class T>
+void BasicSubsetGains<T>::leave(int p) {
+  if (!contains(p)) wrong_side(p, true);
+  move(p, false);
+}
+
+template <class T>
+void BasicSubsetGains<T>::swap(int out, int in) {
+  if (!contains(out)) wrong_side(out, true);
+  if (contains(in)) wrong_side(in, false);
+  move(out, false);
+  move(in, true);
+}
+
+// Every point's gain takes p's weight to it; the subset's weight takes p's
+// gain. p's own gain is left as it is: the links of p to the others.
+template <class T>
+void BasicSubsetGains<T>::move(int p, bool entering) {
+  const auto at = static_cast<std::size_t>(p);
+  const double change = entering ? gain(p) : -gain(p);
+  add_to(weight_, weight_carry_, change);
+  const T* row = m_.row(p);
+  const double sign = entering ? 1.0 : -1.0;
+  for (std::size_t q = 0; q < gain_.size(); ++q) {
+    if (q != at) add_to(gain_[q], carry_[q], sign * static_cast<double>(row[q]));
+  }
+  if (entering) {
+    place_[at] = static_cast<int>(points_.size());
+    points_.push_back(p);
+  } else {
+    // The last point takes the place of p.
+    const int moved = points_.back();
+    points_[static_cast<std::size_t>(place_[at])] = moved;
+    place_[static_cast<std::size_t>(moved)] = place_[at];
+    points_.pop_back();
+    place_[at] = -1;
+  }
+}
+
+template class BasicSubsetGains<double>;
+template class BasicSubsetGains<float>;
 
 }  // namespace zolt

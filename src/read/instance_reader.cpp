@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/instance_reader.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "common/huge_pages.h"
 #include "common/parallel.h"
 #include "common/relaxed_store.h"
 #include "draw/pair_index.h"
@@ -76,14 +76,7 @@ void take_matrix(BasicInstanceMatrix<T>& into, int N, const std::string& name, s
       // make first touching it several times cheaper.
       into.weights = {};
       into.weights.reserve(n * n);
-      // The whole pages inside the memory.
-      const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-      auto* const data = reinterpret_cast<char*>(into.weights.data());
-      const std::size_t bytes = n * n * sizeof(T);
-      const std::uintptr_t off = reinterpret_cast<std::uintptr_t>(data) % page;
-      const std::size_t skip = off == 0 ? 0 : page - off;
-      if (bytes > skip && (bytes - skip) / page > 0)
-        ::madvise(data + skip, (bytes - skip) / page * page, MADV_HUGEPAGE);
+      detail::advise_huge_pages(into.weights.data(), n * n * sizeof(T));
     }
     into.weights.resize(n * n);
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include <zolt/make_instance.h>
 #include <zolt/subset.h>
 #include <zolt/version.h>
+#include <zolt/zolt.h>
 
 #include <cstdio>
 #include <cstring>
