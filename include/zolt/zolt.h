@@ -19,6 +19,7 @@
 #include <zolt/instance_reader.h>
 #include <zolt/instance_rows.h>
 #include <zolt/instance_size.h>
+#include <zolt/instance_stats.h>
 #include <zolt/instance_text.h>
 #include <zolt/instance_view.h>
 #include <zolt/instance_writer.h>

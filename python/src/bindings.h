@@ -19,6 +19,7 @@ void bind_instance(pybind11::module_& m);
 void bind_read(pybind11::module_& m);
 void bind_generate(pybind11::module_& m);
 void bind_verify(pybind11::module_& m);
+void bind_subset(pybind11::module_& m);
 void bind_stats(pybind11::module_& m);
 
 // "I" or "II"; anything else is a zolt::Error.

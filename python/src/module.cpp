@@ -28,5 +28,6 @@ PYBIND11_MODULE(_core, m) {
   zolt::python::bind_read(m);
   zolt::python::bind_generate(m);
   zolt::python::bind_verify(m);
+  zolt::python::bind_subset(m);
   zolt::python::bind_stats(m);
 }

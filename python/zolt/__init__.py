@@ -40,6 +40,7 @@ Error.__module__ = __name__
 __all__ = [
     "Build",
     "Error",
+    "SubsetGains",
     "Stats",
     "Verdict",
     "builds",
@@ -47,6 +48,8 @@ __all__ = [
     "instance",
     "pairs",
     "read",
+    "subset_change",
+    "subset_weight",
     "stats",
     "verify",
     "weight_text",
@@ -452,3 +455,109 @@ def builds() -> List[Build]:
 def weight_text(weight: float) -> str:
     """The text of a weight as an instance file holds it, such as " 3.08" or "-10.00"."""
     return _core.weight_text(float(weight))
+
+
+def _matrix(matrix: Any) -> np.ndarray:
+    if not isinstance(matrix, np.ndarray):
+        raise TypeError(f"matrix must be a numpy.ndarray, not {builtins.type(matrix).__name__}")
+    if matrix.ndim != 2 or matrix.shape[0] != matrix.shape[1] or not matrix.flags.c_contiguous:
+        raise Error("matrix must be a C-contiguous N x N array, such as zolt.instance or zolt.read give")
+    _weight_dtype(matrix.dtype)
+    return matrix
+
+
+def _points(points: Any) -> np.ndarray:
+    listed = np.asarray(points)
+    if listed.size == 0:
+        return np.empty(0, dtype=np.intc)
+    if listed.ndim != 1 or listed.dtype.kind not in "iu":
+        raise TypeError(f"points must be a one-dimensional array of integers, not {listed.dtype} of shape {listed.shape}")
+    return listed.astype(np.intc)
+
+
+def _point(value: Any, name: str) -> int:
+    return _integer(value, name, -(2**31), _MAX_INT)
+
+
+def subset_weight(matrix: np.ndarray, points: Any) -> float:
+    """The weight of a subset: the sum of the weights of the pairs inside it.
+
+    ``points`` lists the subset's points (from 0, distinct, any order), as an
+    array or sequence of integers. The sum is compensated, so that it does not
+    depend on the order of the points. O(k^2) for k points. Raises
+    :class:`zolt.Error` for a point out of range or listed twice.
+    """
+    return _core.subset_weight(_matrix(matrix), _points(points))
+
+
+def subset_change(matrix: np.ndarray, points: Any, *, enter: Optional[int] = None, leave: Optional[int] = None) -> float:
+    """How :func:`subset_weight` changes when ``enter`` joins the subset,
+    ``leave`` leaves it, or both at once (a swap). O(k). Raises
+    :class:`zolt.Error` for a point out of range, an ``enter`` listed
+    already or a ``leave`` not listed."""
+    e = None if enter is None else _point(enter, "enter")
+    l = None if leave is None else _point(leave, "leave")
+    return _core.subset_change(_matrix(matrix), _points(points), e, l)
+
+
+class SubsetGains:
+    """The usual structure of a local search over subsets of an instance.
+
+    Keeps the subset and every point's gain, its total weight to the points
+    of the subset (itself left out), so that the change of any move is O(1)
+    and a move O(N). ``gains()`` gives all of them as one array, for
+    ``numpy.argmax`` and the like. The matrix is kept and must not be changed
+    while the structure is used.
+    """
+
+    def __init__(self, matrix: np.ndarray, points: Any = ()) -> None:
+        self._matrix = _matrix(matrix)
+        self._core = _core.SubsetGains(self._matrix, _points(points))
+
+    @property
+    def weight(self) -> float:
+        """The weight of the subset."""
+        return float(self._core.weight)
+
+    @property
+    def points(self) -> np.ndarray:
+        """The points of the subset, in no fixed order."""
+        return self._core.points
+
+    def __len__(self) -> int:
+        return len(self._core)
+
+    def __contains__(self, point: Any) -> bool:
+        return self._core.__contains__(_point(point, "point"))
+
+    def gains(self) -> np.ndarray:
+        """Every point's gain, as a float64 array of N."""
+        return self._core.gains()
+
+    def gain(self, point: int) -> float:
+        """The total weight between ``point`` and the subset's other points."""
+        return self._core.gain(_point(point, "point"))
+
+    def change_entering(self, point: int) -> float:
+        """The change of the weight if ``point`` (not in the subset) entered."""
+        return self._core.change_entering(_point(point, "point"))
+
+    def change_leaving(self, point: int) -> float:
+        """The change of the weight if ``point`` (in the subset) left."""
+        return self._core.change_leaving(_point(point, "point"))
+
+    def change_swapping(self, out: int, into: int) -> float:
+        """The change if ``out`` (in the subset) left and ``into`` entered."""
+        return self._core.change_swapping(_point(out, "out"), _point(into, "into"))
+
+    def enter(self, point: int) -> None:
+        """``point`` enters the subset. O(N)."""
+        self._core.enter(_point(point, "point"))
+
+    def leave(self, point: int) -> None:
+        """``point`` leaves the subset. O(N)."""
+        self._core.leave(_point(point, "point"))
+
+    def swap(self, out: int, into: int) -> None:
+        """``out`` leaves and ``into`` enters. O(N)."""
+        self._core.swap(_point(out, "out"), _point(into, "into"))
