@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,56 @@ TEST(CompressedText, AppendedOutputsJoin) {
   for (std::size_t at = 0; (at = gzip.find("\x1f\x8b\x08", at)) != std::string::npos; at += 3) ++members;
   EXPECT_GE(members, 3u) << "one member per chunk of text";
   EXPECT_EQ(decompress(gzip + gzip), text + text);
+}
+
+// Several texts at once: each its own stream, done after its last bytes; a
+// failure of one leaves the earlier ones to their end and is rethrown.
+TEST(CompressedText, SeveralTextsAtOnce) {
+  const std::vector<InstanceId> ids{
+      {WeightType::I, 300, 2u, 1}, {WeightType::II, 300, 2u, 2}, {WeightType::I, 300, 2u, 3}};
+  const std::vector<PairSpan> spans{
+      {0, zolt::pair_count(300)}, zolt::instance_part(300, 2, 5), {0, zolt::pair_count(300)}};
+  for (const TextCompression kind : {TextCompression::zstd, TextCompression::gzip}) {
+    std::vector<std::string> bytes(ids.size());
+    std::vector<int> done(ids.size(), 0);
+    std::mutex mutex;
+    zolt::stream_compressed_texts(
+        ids, spans, {kind, 0, 4},
+        [&](std::size_t t, const char* data, std::size_t size, std::uint64_t) {
+          const std::lock_guard lock(mutex);
+          EXPECT_EQ(done[t], 0) << "bytes after done";
+          bytes[t].append(data, size);
+        },
+        [&](std::size_t t) {
+          const std::lock_guard lock(mutex);
+          ++done[t];
+        });
+    for (std::size_t t = 0; t < ids.size(); ++t) {
+      EXPECT_EQ(done[t], 1) << t;
+      EXPECT_EQ(zolt::test::first_difference(decompress(bytes[t]), text_of(ids[t], spans[t])), "") << t;
+    }
+    std::vector<int> finished(ids.size(), 0);
+    try {
+      zolt::stream_compressed_texts(
+          ids, spans, {kind, 0, 4},
+          [&](std::size_t t, const char*, std::size_t, std::uint64_t) {
+            if (t == 1) throw zolt::Error("text 1 failed");
+          },
+          [&](std::size_t t) {
+            const std::lock_guard lock(mutex);
+            ++finished[t];
+          });
+      ADD_FAILURE() << "no failure";
+    } catch (const zolt::Error& e) {
+      EXPECT_STREQ(e.what(), "text 1 failed");
+    }
+    EXPECT_EQ(finished[0], 1);
+    EXPECT_EQ(finished[1], 0);
+  }
+  EXPECT_THROW(zolt::stream_compressed_texts(
+                   ids, {spans[0]}, {}, [](std::size_t, const char*, std::size_t, std::uint64_t) {},
+                   [](std::size_t) {}),
+               zolt::Error);
 }
 
 TEST(CompressedText, WrongArguments) {

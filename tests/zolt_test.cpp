@@ -628,6 +628,24 @@ TEST(ZoltGeneratePart, PartsJoinIntoTheFile) {
   EXPECT_EQ(out.out, read_file(dir / "QORI2_300.txt.part-05-of-12"));
 }
 
+// Compressed files are written several at once too, and kept in instance
+// order: a file that fails leaves those before it whole and none after.
+TEST(ZoltGenerateCompressed, AFailingFileLeavesTheFilesBeforeItWholeAndNoneAfter) {
+  TempDir dir;
+  fs::create_directory(dir / "QORI4_800.txt.zst");
+  const Outcome o =
+      zolt_in(dir.path(), {"generate", "-t", "I", "-n", "800", "-s", "1", "-j", "10", "--zstd"});
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "zolt: cannot open ./QORI4_800.txt.zst: Is a directory\n");
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"QORI1_800.txt.zst", "QORI2_800.txt.zst",
+                                                            "QORI3_800.txt.zst", "QORI4_800.txt.zst"}));
+  for (const std::string tt : {"1", "2", "3"}) {
+    const std::string file = "QORI" + tt + "_800.txt.zst";
+    EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "1", file}),
+              std::vector<std::string>{file + ": ok (1 copy)"});
+  }
+}
+
 // Compressed parts joined are one compressed file of the whole text.
 TEST(ZoltGeneratePart, CompressedPartsJoinIntoACompressedFile) {
   for (const std::string kind : {"zstd", "gzip"}) {

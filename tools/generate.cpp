@@ -152,16 +152,28 @@ class Batch {
   // order: a failure leaves every file of the batch that is not committed
   // as it was, so that the files completed stay a prefix of the run. When
   // a file could not be opened, those before it are written first and its
-  // failure is thrown afterwards.
+  // failure is thrown afterwards. Compressed files take their bytes in
+  // order, each from a compressor of its own.
   void write(unsigned threads, Progress& progress) {
     try {
-      place_instance_texts(
-          ids_, std::vector<PairSpan>(ids_.size(), text_span(o_)), threads,
-          [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size, std::uint64_t pairs) {
-            std::visit([&](auto& f) { f.write_at(data, size, offset); }, files_[t]);
-            progress.advance(pairs, size);
-          },
-          [&](std::size_t t) { commit_in_order(t); });
+      if (o_.compression) {
+        stream_compressed_texts(
+            ids_, std::vector<PairSpan>(ids_.size(), text_span(o_)), {*o_.compression, o_.level, threads},
+            [&](std::size_t t, const char* data, std::size_t size, std::uint64_t pairs) {
+              std::visit([&](auto& f) { f.write(data, size); }, files_[t]);
+              progress.advance(pairs, size);
+            },
+            [&](std::size_t t) { commit_in_order(t); });
+      } else {
+        place_instance_texts(
+            ids_, std::vector<PairSpan>(ids_.size(), text_span(o_)), threads,
+            [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size,
+                std::uint64_t pairs) {
+              std::visit([&](auto& f) { f.write_at(data, size, offset); }, files_[t]);
+              progress.advance(pairs, size);
+            },
+            [&](std::size_t t) { commit_in_order(t); });
+      }
     } catch (...) {
       abandon_the_rest();
     }
@@ -247,15 +259,25 @@ class Batch {
   std::size_t committed_ = 0;
 };
 
-// Text files, as many at once as there are threads, each written on all of
-// them, every chunk at its place.
-void write_placed_files(const GenerateOptions& o, Progress& progress, const WaitNotice& notice) {
+// libzstd's workers on one stream keep about five CPUs busy: more files at
+// once use the others. Three 5000-point files at once with five workers
+// each took 3.3 to 4.3 s for the ten of a run where one file at a time with
+// fifteen took 4.6 to 6.9 s (tmpfs, a busy machine).
+constexpr unsigned kCompressorsPerFile = 5;
+
+// Files, several at once, each written on all threads: plain text as many
+// files as there are threads, every chunk at its place; compressed text a
+// file for every kCompressorsPerFile threads, each file's bytes in order.
+void write_files(const GenerateOptions& o, Progress& progress, const WaitNotice& notice) {
   const unsigned threads = thread_count(o.jobs);
-  // As many files at once as threads: on 2 CPUs, two files at once took 1.28
-  // to 1.56 s for the ten files of a 5000-point run where one at a time took
-  // 1.74 to 2.16 s (tmpfs, a busy machine).
-  for (std::size_t first = 0; first < o.instances.size(); first += threads) {
-    const auto files = static_cast<unsigned>(std::min<std::size_t>(threads, o.instances.size() - first));
+  const unsigned files_at_once =
+      o.compression ? std::max(1u, (threads + kCompressorsPerFile - 1) / kCompressorsPerFile) : threads;
+  // Plain text as many files at once as threads: on 2 CPUs, two files at
+  // once took 1.28 to 1.56 s for the ten files of a 5000-point run where one
+  // at a time took 1.74 to 2.16 s (tmpfs, a busy machine).
+  for (std::size_t first = 0; first < o.instances.size(); first += files_at_once) {
+    const auto files =
+        static_cast<unsigned>(std::min<std::size_t>(files_at_once, o.instances.size() - first));
     Batch batch(o, first, files, notice);
     // Started once the files are open and locked: a wait is told on a line
     // of its own.
@@ -265,12 +287,13 @@ void write_placed_files(const GenerateOptions& o, Progress& progress, const Wait
     // (ten files on 15 CPUs: 0.23 to 0.46 s on 10 threads, 0.34 to 0.64 s on
     // 15), while a file alone gains one that makes the next chunk while the
     // other writes.
-    batch.write(std::min(threads, std::max(files, 2u)), progress);
+    // Compressors take every thread there is.
+    batch.write(o.compression ? threads : std::min(threads, std::max(files, 2u)), progress);
   }
 }
 
-// One file after another, each made in order: standard output, compressed
-// text and .npy files.
+// One after another, each made in order: the instances on standard output,
+// and .npy files.
 void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNotice& notice,
                     std::optional<StandardOutput>& out) {
   std::size_t done = 0;
@@ -288,19 +311,13 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
       progress.start(label, units);
       o.npy ? write_npy(file, id, o.jobs, o.weights, progress) : write_text(file, o, id, span, progress);
     };
-    // A .npy file is always written whole: appending would not make a
-    // matrix, nor would a second copy of a part make the parts join. Like
-    // text, they replace a file only when asked to.
     if (out) {
       write_whole(*out, fill);
-    } else if (o.npy || o.part || o.replace) {
+    } else {
+      // A .npy file is always written whole: appending would not make a
+      // matrix. Like text, it replaces a file only when asked to.
       NewFile file(o.folder + "/" + name, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse,
                    notice);
-      write_whole(file, fill);
-    } else {
-      // Appended only to whole copies of the instance: for compressed data,
-      // what it decompresses to.
-      AppendFile file(o.folder + "/" + name, notice, append_check(o, id));
       write_whole(file, fill);
     }
   }
@@ -321,10 +338,10 @@ void generate(const GenerateOptions& o) {
   // Instance text on the terminal leaves no line for the progress.
   Progress progress(!o.quiet && !(o.to_stdout && ::isatty(STDOUT_FILENO) == 1));
   const WaitNotice notice = wait_notice(progress);
-  // Plain text into regular files is placed; a stream or a compressor takes
-  // its bytes in order.
-  if (!out && !o.npy && !o.compression) {
-    write_placed_files(o, progress, notice);
+  // Files of text, plain or compressed, are written several at once;
+  // standard output and .npy files one after another.
+  if (!out && !o.npy) {
+    write_files(o, progress, notice);
   } else {
     write_in_order(o, progress, notice, out);
   }

@@ -5,6 +5,11 @@
 // decompresses to both texts one after the other.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "zolt/export.h"
 #include "zolt/instance_id.h"
 #include "zolt/instance_part.h"
@@ -38,5 +43,25 @@ ZOLT_API int max_compression_level(TextCompression kind);
 // range, pairs outside the instance, or a compressor that fails.
 ZOLT_API bool stream_compressed_text(const InstanceId& id, PairSpan pairs, const CompressionOptions& options,
                                      const TextSink& sink);
+
+// Receives the compressed bytes of text `text` in order, from the thread
+// that compresses it; `pairs` tells how many lines they complete.
+using CompressedTextSink =
+    std::function<void(std::size_t text, const char* data, std::size_t size, std::uint64_t pairs)>;
+
+// The compressed texts of the lines pairs[k] of each ids[k], all at once,
+// each on a thread of its own with its share of options.threads, for
+// writers of as many files: one stream of libzstd workers keeps about five
+// busy, so several streams side by side use the rest. done(k) follows the
+// last bytes of text k, in the order the texts end. An exception for text
+// k (from the sink, done or the compressor) stops the later texts still
+// being made, while the earlier ones run to their end, so that a caller
+// that keeps its files in the order of the texts keeps those before k; the
+// exception of the earliest text that failed is rethrown here. Throws
+// zolt::Error as stream_compressed_text(), and when there are not as many
+// spans as ids.
+ZOLT_API void stream_compressed_texts(const std::vector<InstanceId>& ids, const std::vector<PairSpan>& pairs,
+                                      const CompressionOptions& options, const CompressedTextSink& sink,
+                                      const std::function<void(std::size_t)>& done);
 
 }  // namespace zolt

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/compressed_text.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "common/parallel.h"
 #include "common/preconditions.h"
@@ -39,6 +43,48 @@ bool stream_compressed_text(const InstanceId& id, PairSpan pairs, const Compress
   const unsigned threads = options.threads != 0 ? options.threads : detail::worker_count();
   return zstd ? detail::stream_zstd_text(chunks, level, threads, sink)
               : detail::stream_gzip_text(chunks, level, threads, sink);
+}
+
+}  // namespace zolt
+
+namespace zolt {
+
+void stream_compressed_texts(const std::vector<InstanceId>& ids, const std::vector<PairSpan>& pairs,
+                             const CompressionOptions& options, const CompressedTextSink& sink,
+                             const std::function<void(std::size_t)>& done) {
+  detail::check_callback("stream_compressed_texts", sink, "the sink");
+  detail::check_callback("stream_compressed_texts", done, "done");
+  if (pairs.size() != ids.size()) {
+    throw Error("stream_compressed_texts: " + std::to_string(pairs.size()) + " spans of pairs for " +
+                std::to_string(ids.size()) + " instances");
+  }
+  const auto count = static_cast<unsigned>(ids.size());
+  CompressionOptions each = options;
+  const unsigned threads = options.threads != 0 ? options.threads : detail::worker_count();
+  each.threads = std::max(1u, threads / std::max(1u, count));
+  // The earliest text that failed; the texts after it stop at their next
+  // bytes, those before it run to their end.
+  std::atomic<std::size_t> failed{ids.size()};
+  std::vector<std::exception_ptr> failures(ids.size());
+  struct GivenUp {};
+  detail::run_parallel(count, [&](unsigned t) {
+    try {
+      stream_compressed_text(ids[t], pairs[t], each,
+                             [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t lines) {
+                               if (failed.load() < t) throw GivenUp{};
+                               sink(t, data, size, lines);
+                               return true;
+                             });
+      if (failed.load() < t) throw GivenUp{};
+      done(t);
+    } catch (const GivenUp&) {
+    } catch (...) {
+      failures[t] = std::current_exception();
+      for (std::size_t f = failed.load(); t < f && !failed.compare_exchange_weak(f, t);) {
+      }
+    }
+  });
+  if (failed.load() < ids.size()) std::rethrow_exception(failures[failed.load()]);
 }
 
 }  // namespace zolt
