@@ -297,12 +297,10 @@ TEST(InstanceReader, ReadsDescriptorsStreamsPipesAndFifosWithoutBlocking) {
   TempDir dir;
   const std::string fifo = (dir / "QORI1_300.txt").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // No writer: the open does not wait for one, and the FIFO reads as empty.
-  EXPECT_EQ(
-      message_of([&] { zolt::read_instance_file(fifo); }),
-      fifo +
-          ": empty file; only an instance of one point has no lines (give the number of points, 1, to read "
-          "it)");
+  // No writer: the open does not wait for one, and a FIFO that no one
+  // writes to is said to be one, not read as an empty file.
+  EXPECT_EQ(message_of([&] { zolt::read_instance_file(fifo); }),
+            "cannot read " + fifo + ": no writer opened the FIFO within 1 second");
   // With a writer, the FIFO is read as a stream to its end. (A reader end
   // held open first lets the writer's open return, so that the reader
   // under test surely finds the writer there.)

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/error_message.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
@@ -164,8 +165,10 @@ TEST(VerifyFile, OnePointAndWhatCannotBeRead) {
   TempDir dir;
   const std::string fifo = (dir / "QORII3_40.txt").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // A FIFO that no one writes to: no wait in the open, and nothing read.
-  EXPECT_EQ(zolt::verify_file(fifo, kId).message, "empty (an instance has 780 lines)");
+  // A FIFO that no one writes to: no wait in the open, and no verdict of
+  // an empty file.
+  EXPECT_EQ(zolt::test::error_message([&] { zolt::verify_file(fifo, kId); }),
+            "cannot read " + fifo + ": no writer opened the FIFO within 1 second");
   EXPECT_THROW(zolt::verify_file((dir / "missing").string(), kId), zolt::Error);
   EXPECT_THROW(zolt::verify_file(dir.path().string(), kId), zolt::Error);
   EXPECT_THROW(

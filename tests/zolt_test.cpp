@@ -2,6 +2,7 @@
 // The zolt command end to end.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -531,6 +532,50 @@ TEST_F(ZoltVerify, OverridesAndSeveralFiles) {
   EXPECT_EQ(missing.err, "zolt: cannot read QORI2_3000.txt: No such file or directory\n");
   EXPECT_EQ(missing.exit_code, 1);
 }
+
+// A run writing the file is waited for, and said to be on a terminal: the
+// verdict is on the file it left, never on one half written.
+TEST_F(ZoltVerify, WaitsForTheRunThatWritesTheFile) {
+  auto held = std::make_unique<zolt::test::LockHolder>(dir / "QORI1_3000.txt");
+  zolt::test::TerminalRun run(kZolt, {"verify", "QORI1_3000.txt"}, dir.path());
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORI1_3000.txt", 1));
+  held->append(good);
+  held.reset();
+  const Outcome o = run.wait();
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(o.out,
+            "zolt: waiting for QORI1_3000.txt, which another run is writing\r\n"
+            "QORI1_3000.txt: ok (2 copies)\r\n");
+}
+
+// Names are shown as lines are, escaped: one holding terminal controls
+// cannot paint over the verdicts.
+TEST_F(ZoltVerify, NamesAreEscaped) {
+  const std::string name = "\x1b[2K\rQORI1_3000.txt";
+  fs::rename(dir / "QORI1_3000.txt", dir / name);
+  const Outcome o = zolt_in(dir.path(), {"verify", "-t", "I", "-n", "3000", "-i", "1", name, name + "x"});
+  EXPECT_EQ(o.out, "\\x1b[2K\\rQORI1_3000.txt: ok (1 copy)\n");
+  EXPECT_EQ(o.err, "zolt: cannot read \\x1b[2K\\rQORI1_3000.txtx: No such file or directory\n");
+}
+
+// A small file whose name claims two billion points takes no more memory
+// than any small file, and a file that cannot be checked does not stop the
+// files after it.
+TEST_F(ZoltVerify, MemoryIsBoundedByTheFileAndEveryFileIsChecked) {
+#if defined(ZOLT_SANITIZED)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  write_file(dir / "QORI1_2000000000.txt", "1   2    3.08 \r\n");
+  const Outcome o = zolt_in(dir.path(), {"verify", "-s", "3000", "QORI1_2000000000.txt", "QORI1_3000.txt"},
+                            {{RLIMIT_AS, rlim_t{1} << 31}});
+  EXPECT_EQ(o.out,
+            "QORI1_2000000000.txt: ends after line 1; 0 whole copies and a partial one\n"
+            "QORI1_3000.txt: ok (1 copy)\n");
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.exit_code, 1);
+}
+
+}  // namespace
 
 // -o -: the bytes of the files, one instance after another, and no file.
 TEST(ZoltGenerateToStandardOutput, WritesTheFilesBytesInOrder) {

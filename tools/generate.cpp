@@ -87,15 +87,6 @@ void write_whole(File& file, Write&& write) {
   file.commit();
 }
 
-// Which file a run waits for, when someone is there to read it.
-WaitNotice wait_notice(Progress& progress) {
-  if (isatty(STDERR_FILENO) == 0) return {};
-  return [&progress](const std::string& file) {
-    progress.finish();
-    std::fprintf(stderr, "zolt: waiting for %s, which another run is writing\n", file.c_str());
-  };
-}
-
 // What a file must hold to be appended to: whole copies of the instance.
 ExistingCheck append_check(const GenerateOptions& o, const InstanceId& id) {
   if (o.compression) {
@@ -337,7 +328,7 @@ void generate(const GenerateOptions& o) {
 
   // Instance text on the terminal leaves no line for the progress.
   Progress progress(!o.quiet && !(o.to_stdout && ::isatty(STDOUT_FILENO) == 1));
-  const WaitNotice notice = wait_notice(progress);
+  const WaitNotice notice = wait_notice_on_terminal([&progress] { progress.finish(); });
   // Files of text, plain or compressed, are written several at once;
   // standard output and .npy files one after another.
   if (!out && !o.npy) {

@@ -360,6 +360,16 @@ int run_stats(Cli& cli) {
   return status;
 }
 
+// A message about `file` with the file's name escaped as lines are: a name
+// holding terminal escape sequences cannot paint over the verdicts.
+std::string about(const std::string& file, std::string message) {
+  const std::string shown = zolt::printable(file);
+  if (shown == file) return message;
+  for (auto at = message.find(file); at != std::string::npos; at = message.find(file, at + shown.size()))
+    message.replace(at, file.size(), shown);
+  return message;
+}
+
 int run_verify(Cli& cli) {
   zolt::tool::VerifyOverrides o;
   if (!cli.verify_type.empty()) o.type = kTypes.at(cli.verify_type);
@@ -373,26 +383,32 @@ int run_verify(Cli& cli) {
     try {
       ids.push_back(zolt::tool::instance_of(f, o));
     } catch (const zolt::Error& e) {
-      return fail(kUsage, e.what());
+      return fail(kUsage, about(f, e.what()));
     }
   }
+  const zolt::WaitNotice notice = zolt::tool::wait_notice_on_terminal();
   int status = 0;
   for (std::size_t n = 0; n < cli.files.size(); ++n) {
+    const std::string& f = cli.files[n];
     zolt::VerifyResult v;
     try {
       // "-" is standard input; any other name is opened, a FIFO or a
       // process substitution read as a stream.
-      const std::string& f = cli.files[n];
       v = zolt::verify_instance(
           f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f), ids[n],
-          cli.verify_jobs);
-    } catch (const zolt::Error& e) {
-      fail(1, e.what());
+          cli.verify_jobs, notice);
+    } catch (const zolt::tool::OutputClosed&) {
+      throw;
+    } catch (...) {
+      // Whatever it is (memory too), it is this file's, and the files after
+      // it are still checked.
+      const std::string what = zolt::failure_message(std::current_exception());
+      fail(1, about(f, what.find(f) == std::string::npos ? f + ": " + what : what));
       status = 1;
       continue;
     }
     // A verdict that cannot be printed ends the command as a failure.
-    print(cli.files[n] + ": " + v.message + "\n");
+    print(zolt::printable(f) + ": " + v.message + "\n");
     if (!v.ok) status = 1;
   }
   return status;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "zolt/signal_guard.h"
 
@@ -37,6 +38,14 @@ void print(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     fail(errno != 0 ? errno : EIO);
   }
+}
+
+WaitNotice wait_notice_on_terminal(std::function<void()> finish) {
+  if (::isatty(STDERR_FILENO) == 0) return {};
+  return [finish = std::move(finish)](const std::string& file) {
+    if (finish) finish();
+    std::fprintf(stderr, "zolt: waiting for %s, which another run is writing\n", printable(file).c_str());
+  };
 }
 
 void close_output() {

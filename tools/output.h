@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "zolt/error.h"
+#include "zolt/wait_notice.h"
 
 namespace zolt::tool {
 
@@ -18,6 +20,12 @@ void print(std::string_view text);
 // descriptor"): for one that was closed at the start and now writes to
 // /dev/null, so that no file could take its place.
 void treat_output_as_closed();
+
+// What a run says on standard error when it waits for another run's file
+// ("zolt: waiting for X, which another run is writing"), when standard
+// error is a terminal, after finish() (such as ending a progress line); an
+// empty notice otherwise.
+WaitNotice wait_notice_on_terminal(std::function<void()> finish = {});
 
 // Closes standard output at the end of the command, so that a failure the
 // system reports only then is caught too; throws like print().

@@ -37,4 +37,10 @@ class ZOLT_API SystemError : public Error {
 // for std::bad_alloc, the what() of any other exception; "" for none.
 ZOLT_API std::string failure_message(const std::exception_ptr& failure);
 
+// `text` as messages show it: every byte that is not printable ASCII
+// escaped (CR as \r, LF as \n, TAB as \t, a backslash as \\, others as
+// \xHH), so that a file name cannot move the cursor or paint over what the
+// terminal shows.
+ZOLT_API std::string printable(std::string_view text);
+
 }  // namespace zolt

@@ -10,6 +10,8 @@
 
 #include "bindings.h"
 #include "instance_set.h"
+#include "interruptible.h"
+#include "zolt/standard_streams.h"
 
 namespace py = pybind11;
 
@@ -35,8 +37,11 @@ void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int>
   if (compress == "zstd") o.compression = TextCompression::zstd;
   if (compress == "gzip") o.compression = TextCompression::gzip;
   o.level = level;
-  const py::gil_scoped_release unlocked;
-  tool::generate(o);
+  open_standard_streams();
+  interruptible([&] {
+    const py::gil_scoped_release unlocked;
+    tool::generate(o);
+  });
 }
 
 }  // namespace

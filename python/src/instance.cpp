@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "bindings.h"
+#include "interruptible.h"
 #include "zolt/error.h"
 #include "zolt/instance_fill.h"
 #include "zolt/instance_pairs.h"
+#include "zolt/interruption.h"
 
 namespace py = pybind11;
 
@@ -50,8 +52,10 @@ Weights weights_of(bool stored) { return stored ? Weights::stored : Weights::fil
 template <class T>
 void fill_as(const InstanceId& id, py::array& out, unsigned jobs, Weights weights) {
   T* matrix = square_matrix<T>(out, id.N);
-  const py::gil_scoped_release unlocked;
-  fill_instance(id, matrix, jobs, weights);
+  interruptible([&] {
+    const py::gil_scoped_release unlocked;
+    fill_instance(id, matrix, jobs, weights);
+  });
 }
 
 void fill(std::string_view type, int N, std::uint32_t seed, int tt, py::array out, unsigned jobs,
@@ -75,17 +79,21 @@ void write_pairs(const InstanceId& id, const py::array& i_out, const py::array& 
   auto is = i_view.mutable_unchecked<1>();
   auto js = j_view.mutable_unchecked<1>();
   auto ws = w_view.template mutable_unchecked<1>();
-  const py::gil_scoped_release unlocked;
-  py::ssize_t n = 0;
-  for_each_pair(
-      id,
-      [&](int i, int j, double w) {
-        is(n) = i;
-        js(n) = j;
-        ws(n) = static_cast<W>(w);
-        ++n;
-      },
-      weights);
+  interruptible([&] {
+    const py::gil_scoped_release unlocked;
+    py::ssize_t n = 0;
+    for_each_pair(
+        id,
+        [&](int i, int j, double w) {
+          // A million pairs take a few milliseconds.
+          if ((n & 0xFFFFF) == 0) throw_if_stop_requested();
+          is(n) = i;
+          js(n) = j;
+          ws(n) = static_cast<W>(w);
+          ++n;
+        },
+        weights);
+  });
 }
 
 void fill_pairs(std::string_view type, int N, std::uint32_t seed, int tt, py::array i_out, py::array j_out,

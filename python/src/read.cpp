@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "bindings.h"
+#include "interruptible.h"
 #include "zolt/error.h"
 #include "zolt/instance_reader.h"
+#include "zolt/standard_streams.h"
 
 namespace py = pybind11;
 
@@ -32,10 +34,10 @@ py::array owning_array(BasicInstanceMatrix<T>&& read) {
 template <class T>
 py::array read_as(const InstanceSource& source, const ReadOptions& options) {
   BasicInstanceMatrix<T> m;
-  {
+  interruptible([&] {
     const py::gil_scoped_release unlocked;
     read_instance(source, m, options);
-  }
+  });
   return owning_array(std::move(m));
 }
 
@@ -48,6 +50,7 @@ py::array read(const InstanceSource& source, int copy, int points, bool float32,
 }
 
 py::array read_file(std::string path, int copy, int points, bool float32, unsigned threads) {
+  open_standard_streams();
   return read(InstanceSource::file(std::move(path)), copy, points, float32, threads);
 }
 

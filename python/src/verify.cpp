@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "bindings.h"
+#include "interruptible.h"
 #include "zolt/error.h"
+#include "zolt/standard_streams.h"
 #include "zolt/verify_file.h"
 
 namespace py = pybind11;
@@ -56,11 +58,12 @@ py::tuple verify_path(const std::string& path, const std::optional<std::string>&
                       std::optional<int> tt, std::optional<std::uint32_t> seed,
                       const std::optional<std::string>& prefix, unsigned threads) {
   const InstanceId id = instance_of(path, type, N, tt, seed, prefix);
+  open_standard_streams();
   VerifyResult r;
-  {
+  interruptible([&] {
     const py::gil_scoped_release unlocked;
     r = verify_file(path, id, threads);
-  }
+  });
   return verdict(r);
 }
 
@@ -72,10 +75,10 @@ py::tuple verify_text(const py::buffer& data, const std::string& name, const std
   if (info.ndim != 1 || info.itemsize != 1) throw Error("the text must be a buffer of bytes");
   const std::string_view text(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size));
   VerifyResult r;
-  {
+  interruptible([&] {
     const py::gil_scoped_release unlocked;
     r = verify_instance(InstanceSource::text(text, name), id, threads);
-  }
+  });
   return verdict(r);
 }
 

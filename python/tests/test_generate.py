@@ -78,7 +78,7 @@ def test_failures_leave_nothing_behind(tmp_path):
     assert os.listdir(tmp_path) == ["file"]
 
 
-def test_ctrl_c_stops_between_files_and_leaves_each_whole(tmp_path):
+def test_ctrl_c_leaves_each_file_whole_or_as_it_was(tmp_path):
     import signal
     import subprocess
     import sys
@@ -94,10 +94,11 @@ def test_ctrl_c_stops_between_files_and_leaves_each_whole(tmp_path):
     run.send_signal(signal.SIGINT)
     _, stderr = run.communicate(timeout=60)
     assert run.returncode != 0 and "KeyboardInterrupt" in stderr
+    # The file being written when the signal came is taken out again.
     written = sorted(os.listdir(tmp_path))
-    assert 1 <= len(written) < 10
+    assert len(written) < 10
     reference = tmp_path / "reference"
     reference.mkdir()
     numbers = [int(name[len("QORI") : -len("_2000.txt")]) for name in written]
-    for name, path in zip(written, zolt.generate("I", 2000, numbers, seed=3, folder=reference)):
+    for name, path in zip(written, zolt.generate("I", 2000, numbers, seed=3, folder=reference) if numbers else []):
         assert open(tmp_path / name, "rb").read() == open(path, "rb").read()

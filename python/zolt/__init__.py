@@ -367,14 +367,19 @@ def generate(
     :func:`instance`. The files, named ``<prefix><tt>_<N>.txt`` (prefix
     "QORI" or "QORII" by default), go into ``folder`` and are appended to,
     in exactly the bytes of the fixed programs; with ``replace=True`` each is
-    written beside the old one and renamed over it when whole. ``npy=True``
-    writes ``.npy`` files of the float64 matrix instead, in the file values
-    unless ``weights="stored"``. ``compress="zstd"``
+    written beside the old one and renamed over it when whole (a new file
+    that belongs to the caller; hard links keep the old content). Files are
+    appended to only when they hold whole copies of the same instance.
+    ``npy=True`` writes ``.npy`` files of the float64 matrix instead, in the
+    file values unless ``weights="stored"``. ``compress="zstd"``
     or ``"gzip"`` writes ``<prefix><tt>_<N>.txt.zst`` or ``.txt.gz``,
     compressed on every CPU (``jobs`` threads), at ``level`` (None: 3 for
     zstd, 6 for gzip; 1 to 19 and 1 to 9); appending adds a frame or
     members, so the file decompresses to one copy per run. A failure leaves the
-    file as it was and raises (OSError for the file system's causes). With
+    file as it was and raises (OSError for the file system's causes). A
+    terminating signal puts the file being written back as it was, then has
+    its usual effect (KeyboardInterrupt for Ctrl-C). Threads writing the same
+    file take turns, as processes do. With
     ``progress=True`` a progress line goes to standard error when that is a
     terminal.
     """
@@ -402,8 +407,8 @@ def generate(
     if level is not None and compress is None:
         raise Error("level: only compress='zstd' or 'gzip' has levels")
     strength = 0 if level is None else _integer(level, "level", 1, 19 if compress == "zstd" else 9)
-    # One call per instance: Ctrl-C is then honoured between files, each of
-    # which is written whole or not at all.
+    # One call per instance: each file is written whole or not at all, and a
+    # signal during one puts it back as it was.
     for tt in numbers:
         _core.generate(
             t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), stored, not progress, threads, compress or "", strength

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "zolt/cpus.h"
+#include "zolt/interruption.h"
 
 namespace zolt::detail {
 
@@ -206,6 +207,7 @@ bool run_in_order(std::size_t chunks, unsigned workers,
       for (;;) {
         const std::size_t c = next.fetch_add(1);
         if (c >= chunks || stop) return;
+        throw_if_stop_requested();
         const std::size_t size = produce(c, buffer.bytes);
         const auto my_turn = [&] { return stop || turn.load(std::memory_order_acquire) == c; };
         if (!(spin && spin_until(my_turn))) {

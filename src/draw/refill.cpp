@@ -14,6 +14,7 @@
 #include "draw/triangle.h"
 #include "draw/weight_values.h"
 #include "zolt/instance_pairs.h"
+#include "zolt/interruption.h"
 
 namespace zolt {
 
@@ -28,6 +29,7 @@ void refill_rows(const T* mag, int N, T* const* D, Rng rng, int begin, int end) 
   using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
   static_assert(sizeof(Bits) == sizeof(T));
   for (int top = begin; top < end; top += detail::kMirrorTile) {
+    throw_if_stop_requested();
     const int bottom = std::min(top + detail::kMirrorTile, end);
     for (int i = top; i < bottom; ++i) {
       T* row = D[i];

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_lock.h"
 #include "files/guarded_file.h"
 #include "files/target_file.h"
 #include "zolt/error.h"
@@ -112,7 +113,7 @@ bool AppendFile::open_existing(const std::string& path, const WaitNotice& on_wai
   }
   if (GuardedFile::open_in_this_thread(f.identity, &f))
     throw Error(path + " is being appended to by this thread already");
-  detail::lock_exclusive(f.fd, path, on_wait);
+  detail::take_lock(f.fd, LOCK_EX, path, on_wait);
   if (detail::still_named(opened, path)) return true;
   const std::lock_guard lock(f.mutex);
   f.release_locked();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/file_lock.h"
 #include "files/guarded_file.h"
 #include "files/target_file.h"
 #include "zolt/error.h"
@@ -161,7 +162,7 @@ void NewFile::lock_existing() {
       st = detail::regular_file(fd, path_);
       if (GuardedFile::open_in_this_thread({st.st_dev, st.st_ino}, nullptr))
         throw Error(path_ + " is being written by this thread already");
-      detail::lock_exclusive(fd, path_, on_wait_);
+      detail::take_lock(fd, LOCK_EX, path_, on_wait_);
     } catch (const SystemError& e) {
       ::close(fd);
       if (e.code() != EBADF || access != O_RDONLY) throw;

@@ -2,7 +2,6 @@
 #include "files/target_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 
 #include <cerrno>
 
@@ -60,15 +59,6 @@ struct stat regular_file(int fd, const std::string& path) {
   if (::fstat(fd, &st) != 0) throw_system_error("cannot open", path, errno);
   if (!S_ISREG(st.st_mode)) refuse(path, st.st_mode, 0);
   return st;
-}
-
-void lock_exclusive(int fd, const std::string& path, const WaitNotice& on_wait) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno != EWOULDBLOCK) throw_system_error("cannot lock", path, errno);
-  if (on_wait) on_wait(path);
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) throw_system_error("cannot lock", path, errno);
-  }
 }
 
 bool still_named(const struct stat& st, const std::string& path) {

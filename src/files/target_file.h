@@ -25,11 +25,6 @@ int open_target(const std::string& path, int flags);
 // fstat of an open target, which must be a regular file; throws zolt::Error.
 struct stat regular_file(int fd, const std::string& path);
 
-// Takes the exclusive lock of `fd`, first without waiting, and when another
-// holds it, after on_wait(path), waiting. Throws zolt::Error "cannot lock X:
-// reason".
-void lock_exclusive(int fd, const std::string& path, const WaitNotice& on_wait);
-
 // Whether `path` still names the file `st` describes: a writer that waited
 // may find the file it opened removed or replaced by the one it waited for.
 bool still_named(const struct stat& st, const std::string& path);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "zolt/error.h"
+#include "zolt/interruption.h"
 
 namespace zolt::detail {
 
@@ -67,28 +68,41 @@ std::size_t ReadOnlyFile::read_at(std::uint64_t offset, char* out, std::size_t s
   return got;
 }
 
+bool ReadOnlyFile::writer_came() const {
+  // In steps, so that a stop asked for is seen within a tenth of a second.
+  for (int waited = 0; waited < kWriterWaitMs; waited += 100) {
+    throw_if_stop_requested();
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) return true;
+  }
+  return false;
+}
+
 std::size_t ReadOnlyFile::read(char* out, std::size_t size) const {
   for (;;) {
     const ssize_t n = ::read(fd_, out, size);
     if (n == 0 && fifo_ && !read_any_) {
       // No writer yet: one that is opening the FIFO as it was opened here
       // is given a moment to arrive, so that `producer > fifo & zolt
-      // verify fifo` does not race; a FIFO that no one writes to still
-      // reads as empty, after that moment.
+      // verify fifo` does not race. A FIFO that no one writes to is said
+      // to be one, not read as empty.
       read_any_ = true;
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, kWriterWaitMs) > 0) continue;
-      return 0;
+      if (writer_came()) continue;
+      throw Error("cannot read " + name_ + ": no writer opened the FIFO within " +
+                  std::to_string(kWriterWaitMs / 1000) + " second");
     }
     if (n > 0) read_any_ = true;
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      // A descriptor handed over in non-blocking mode: wait for data.
+      // A descriptor handed over in non-blocking mode: wait for data,
+      // looking for a stop asked for now and then.
+      throw_if_stop_requested();
       pollfd p{fd_, POLLIN, 0};
-      ::poll(&p, 1, -1);
+      ::poll(&p, 1, 100);
       continue;
     }
     if (errno != EINTR) throw_system_error("cannot read", name_, errno);
+    throw_if_stop_requested();
   }
 }
 

@@ -21,6 +21,8 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   const std::string& name() const { return name_; }
+  // For the lock that keeps writers out while the file is read.
+  int fd() const { return fd_; }
 
   // A regular file is read at offsets; anything else (pipe, FIFO, socket,
   // character device) only as a stream, in order.
@@ -36,12 +38,14 @@ class ReadOnlyFile {
   // Up to `size` bytes from `offset` (regular files); fewer only at the end.
   std::size_t read_at(std::uint64_t offset, char* out, std::size_t size) const;
   // Up to `size` bytes from the current position; 0 only at the end. A
-  // FIFO opened by its path without a writer waits up to a second for one
-  // before it reads as empty.
+  // FIFO opened by its path without a writer waits up to a second for one,
+  // then throws zolt::Error "cannot read X: no writer opened the FIFO
+  // within 1 second".
   std::size_t read(char* out, std::size_t size) const;
 
  private:
   void inspect();
+  bool writer_came() const;
 
   std::string name_;
   int fd_ = -1;

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "read/source.h"
 
+#include <sys/file.h>
+
+#include <cerrno>
 #include <utility>
+
+#include "common/file_lock.h"
+#include "zolt/error.h"
 
 namespace zolt {
 
@@ -32,10 +38,10 @@ InstanceSource InstanceSource::text(std::string_view bytes, std::string name) {
 
 namespace zolt::detail {
 
-OpenedSource::OpenedSource(const InstanceSource& source) : source_(source) {
+OpenedSource::OpenedSource(const InstanceSource& source, const WaitNotice& on_wait) : source_(source) {
   switch (source.kind_) {
     case InstanceSource::Kind::file:
-      file_ = std::make_unique<ReadOnlyFile>(source.name());
+      open_locked(on_wait);
       break;
     case InstanceSource::Kind::descriptor:
       file_ = std::make_unique<ReadOnlyFile>(source.fd_, source.name());
@@ -50,6 +56,22 @@ OpenedSource::OpenedSource(const InstanceSource& source) : source_(source) {
   char head[4];
   const std::size_t n = file_->read_at(file_->start(), head, sizeof head);
   regular_ = compression_of({head, n}) == Compression::none;
+}
+
+void OpenedSource::open_locked(const WaitNotice& on_wait) {
+  // Each round waits for a writer, so a few rounds are all a file that is
+  // written again and again needs.
+  constexpr int kRounds = 100;
+  for (int round = 0;; ++round) {
+    file_ = std::make_unique<ReadOnlyFile>(source_.name());
+    if (!file_->regular() || ::flock(file_->fd(), LOCK_SH | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK) throw_system_error("cannot lock", source_.name(), errno);
+    if (round == kRounds) throw Error(source_.name() + " is being written by another run again and again");
+    // What the file holds and its size are known only once the writer is
+    // done: it is opened again then.
+    take_lock(file_->fd(), LOCK_SH, source_.name(), round == 0 ? on_wait : WaitNotice{});
+    file_.reset();
+  }
 }
 
 bool OpenedSource::by_path(const InstanceSource& source) {

@@ -9,14 +9,18 @@
 #include "read/byte_source.h"
 #include "read/read_only_file.h"
 #include "zolt/instance_reader.h"
+#include "zolt/wait_notice.h"
 
 namespace zolt::detail {
 
 class OpenedSource {
  public:
   // Opens a file or takes a descriptor; throws zolt::Error "cannot read
-  // <name>: <reason>".
-  explicit OpenedSource(const InstanceSource& source);
+  // <name>: <reason>". A regular file opened by its name is read with its
+  // shared lock held (see wait_notice.h): a writer of it is waited for, after
+  // on_wait(name), and the file is then opened again, since the writer may
+  // have put a new one in its place.
+  explicit OpenedSource(const InstanceSource& source, const WaitNotice& on_wait = {});
 
   // The file when it is regular and its first bytes are not compressed
   // data; else nullptr.
@@ -30,6 +34,8 @@ class OpenedSource {
   static bool by_path(const InstanceSource& source);
 
  private:
+  void open_locked(const WaitNotice& on_wait);
+
   const InstanceSource& source_;
   std::unique_ptr<ReadOnlyFile> file_;
   bool regular_ = false;

@@ -9,6 +9,7 @@
 #include "read/read_only_file.h"
 #include "zolt/instance_pairs.h"
 #include "zolt/instance_reader.h"
+#include "zolt/interruption.h"
 
 namespace zolt::detail {
 
@@ -31,6 +32,7 @@ void work_stretches(const ReadOnlyFile& file, std::uint64_t from, std::uint64_t 
   run_workers(threads, count, [&](unsigned) {
     std::vector<char> buffer(kStretchBytes + kMaxLineLength + 1 + kStretchSlack);
     for (std::size_t s; !stop.load(std::memory_order_relaxed) && (s = next.fetch_add(1)) < count;) {
+      throw_if_stop_requested();
       const std::uint64_t a = from + s * kStretchBytes;
       const std::uint64_t b = std::min(to, a + kStretchBytes);
       const bool at_first = a == first_line;

@@ -129,7 +129,13 @@ std::string departure_text(const Departure& d) {
     if (e.size() >= 2 && e.substr(e.size() - 2) == "\r\n") e.remove_suffix(2);
     if (crlf) a.remove_suffix(2);
   }
-  const std::string both = "expected " + detail::quoted_line(e) + ", found " + detail::quoted_line(a);
+  const std::string expected = detail::quoted_line(e);
+  const std::string found = detail::quoted_line(a);
+  // Only a file that changed between two reads of it looks like this: a
+  // verdict never shows two texts that look alike.
+  if (expected == found)
+    return line + " changed while it was read (another program wrote to it); verify it again";
+  const std::string both = "expected " + expected + ", found " + found;
   const auto odd =
       std::find_if(a.begin(), a.end(), [](char c) { return (c < ' ' || c > '~') && c != '\r' && c != '\n'; });
   if (odd != a.end()) {
@@ -181,7 +187,9 @@ struct LineMaker {
       head = detail::PointTexts::row_head(i);
       row = i;
     }
-    const detail::Tail& point = points[j];
+    // Beyond the points a file of its size can hold, a text no file has.
+    static constexpr detail::Tail kBeyond{{'\xff', '\xff', '\xff'}, 3};
+    const detail::Tail& point = j < points.N() ? points[j] : kBeyond;
     const detail::Tail& tail = tails.by_draw(id.type, draw_pair(rng));
     return {{&head, &point, &tail}, std::size_t{head.size} + point.size + tail.size};
   }
@@ -249,7 +257,8 @@ class StretchComparison {
         static_cast<const char*>(std::memchr(p_, '\n', std::min<std::size_t>(end - p_, kMaxLineLength)));
     detail::LineFields f;
     const char* body_end = nl != nullptr && nl > p_ && nl[-1] == '\r' ? nl - 1 : nl;
-    if (nl == nullptr || !detail::parse_line(p_, body_end, f) || f.pair.i >= f.pair.j || f.pair.j > id_.N)
+    if (nl == nullptr || !detail::parse_line(p_, body_end, f) || f.pair.i >= f.pair.j || f.pair.j > id_.N ||
+        f.pair.j > maker_.points.N())
       return false;
     at_ = detail::position_of(f.pair);
     out.begun = true;
@@ -347,9 +356,19 @@ Departure departure_at(const detail::ReadOnlyFile& file, std::uint64_t line, std
   return d;
 }
 
+// The points whose texts a file of `size` bytes can hold: every line takes
+// at least kMinLine bytes, and the second point of the pair at file-order
+// index p is at most p + 2. The comparison makes a block of lines ahead.
+int points_within(std::uint64_t size, int N) {
+  constexpr std::uint64_t kMinLine = 14;
+  return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(N), size / kMinLine + 1024));
+}
+
 VerifyResult verify_regular(const detail::ReadOnlyFile& file, const InstanceId& id, unsigned threads) {
   const std::uint64_t lines_per_copy = pair_count(id.N);
-  const detail::PointTexts points(id.N);
+  // Bounded by the file, not by N: a small file named as an instance of two
+  // billion points takes no more memory than any other.
+  const detail::PointTexts points(points_within(file.size(), id.N));
   const LineMaker maker{id, points, detail::TailTable::get()};
   if (threads == 0) threads = std::min(detail::worker_count(), 8u);
   const auto stretches = detail::work_stretches<StretchResult>(
@@ -373,11 +392,12 @@ VerifyResult verify_regular(const detail::ReadOnlyFile& file, const InstanceId& 
 
 }  // namespace
 
-VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id, unsigned threads) {
+VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id, unsigned threads,
+                             const WaitNotice& on_wait) {
   const std::string& name = source.name();
   if (id.N < 1) throw Error(name + ": an instance has 1 point or more, not " + std::to_string(id.N));
   if (id.tt < 1) throw Error(name + ": instances are numbered from 1, not " + std::to_string(id.tt));
-  const detail::OpenedSource opened(source);
+  const detail::OpenedSource opened(source, on_wait);
   const std::uint64_t lines = pair_count(id.N);
   if (const detail::ReadOnlyFile* file = opened.regular();
       file && file->start() == 0 && file->size() > 0 && lines > 0)
@@ -398,8 +418,9 @@ VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id,
   return whole_copies(copies);
 }
 
-VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned threads) {
-  return verify_instance(InstanceSource::file(path), id, threads);
+VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned threads,
+                         const WaitNotice& on_wait) {
+  return verify_instance(InstanceSource::file(path), id, threads, on_wait);
 }
 
 }  // namespace zolt

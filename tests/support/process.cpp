@@ -87,7 +87,10 @@ Process::~Process() {
   if (!copy_dir_.empty()) std::filesystem::remove_all(copy_dir_, ignored);
 }
 
-void Process::kill(int sig) const { ::kill(pid_, sig); }
+// Never to pid -1 or 0, which would reach every process or the whole group.
+void Process::kill(int sig) const {
+  if (pid_ > 0) ::kill(pid_, sig);
+}
 
 Outcome Process::wait() {
   int status = 0;

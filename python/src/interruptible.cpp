@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "interruptible.h"
+
+#include <pybind11/pybind11.h>
+#include <signal.h>
+
+#include <iterator>
+#include <mutex>
+
+#include "zolt/interruption.h"
+
+namespace py = pybind11;
+
+namespace zolt::python {
+
+namespace {
+
+// Those that the command's signal guard turns into an undo; SIGPIPE is
+// Python's to ignore.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU};
+constexpr std::size_t kCount = std::size(kSignals);
+
+extern "C" void ask_for_stop(int sig) { request_stop(sig); }
+
+// The handlers are taken over by the first call that starts and given back
+// by the last that ends: calls on several threads share them.
+class Handlers {
+ public:
+  void take() {
+    const std::lock_guard lock(mutex_);
+    if (calls_++ > 0) return;
+    clear_stop();
+    begin_stop_requests();
+    struct sigaction ours {};
+    ours.sa_handler = ask_for_stop;
+    sigemptyset(&ours.sa_mask);
+    for (const int sig : kSignals) sigaddset(&ours.sa_mask, sig);
+    // No SA_RESTART: a blocking call that the signal reaches returns at once.
+    for (std::size_t n = 0; n < kCount; ++n) {
+      taken_[n] = sigaction(kSignals[n], nullptr, &before_[n]) == 0 && before_[n].sa_handler != SIG_IGN &&
+                  sigaction(kSignals[n], &ours, nullptr) == 0;
+    }
+  }
+
+  // The signal that asked for the stop, when this was the last call.
+  int give_back() {
+    const std::lock_guard lock(mutex_);
+    if (--calls_ > 0) return 0;
+    for (std::size_t n = 0; n < kCount; ++n) {
+      if (taken_[n]) sigaction(kSignals[n], &before_[n], nullptr);
+    }
+    end_stop_requests();
+    const int sig = stop_requested();
+    clear_stop();
+    return sig;
+  }
+
+ private:
+  std::mutex mutex_;
+  int calls_ = 0;
+  struct sigaction before_[kCount] {};
+  bool taken_[kCount] = {};
+};
+
+Handlers& handlers() {
+  static Handlers h;
+  return h;
+}
+
+[[noreturn]] void raise_interrupted(int sig) {
+  PyErr_SetString(PyExc_InterruptedError, Interrupted(sig).what());
+  throw py::error_already_set();
+}
+
+}  // namespace
+
+void interruptible(const std::function<void()>& call) {
+  Handlers& h = handlers();
+  h.take();
+  int stopped_by = 0;
+  try {
+    call();
+  } catch (const Interrupted& e) {
+    stopped_by = e.signal();
+  } catch (...) {
+    if (const int sig = h.give_back(); sig != 0) ::raise(sig);
+    throw;
+  }
+  const int sig = h.give_back();
+  if (sig != 0) {
+    // With the old handler back: Python's marks the signal for the main
+    // thread; the default action ends the process here.
+    ::raise(sig);
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+  // Stopped, and nothing raised for it: the call did not do its work.
+  if (stopped_by != 0) raise_interrupted(stopped_by);
+}
+
+}  // namespace zolt::python

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// The long calls of the module with the command's answer to signals.
+#pragma once
+
+#include <functional>
+
+namespace zolt::python {
+
+// Runs `call` (which releases the GIL for its work) with the terminating
+// signals caught: one that arrives stops the library within a fraction of
+// a second, files put back as after any failure. Then the previous handlers
+// come back and the signal takes its usual effect: Python's SIGINT handler
+// raises KeyboardInterrupt, a signal at its default action ends the process
+// by that signal, as it ends the command. Where that raises nothing (a
+// handler that returns, or a thread other than the main one), the call
+// raises InterruptedError. Needs the GIL.
+void interruptible(const std::function<void()>& call);
+
+}  // namespace zolt::python

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Taking a file's flock, waiting for whoever holds it: the one wait of the
+// writers (exclusive) and of verify (shared).
+#pragma once
+
+#include <string>
+
+#include "zolt/wait_notice.h"
+
+namespace zolt::detail {
+
+// Takes the lock `how` (LOCK_EX or LOCK_SH) of `fd`, first without waiting,
+// and when another holds it, after on_wait(path), waiting. A stop asked
+// for (interruption.h) ends the wait with zolt::Interrupted. Throws
+// zolt::Error "cannot lock X: reason".
+void take_lock(int fd, int how, const std::string& path, const WaitNotice& on_wait);
+
+}  // namespace zolt::detail

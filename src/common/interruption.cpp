@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "zolt/interruption.h"
+
+#include <signal.h>
+#include <string.h>
+
+#include <atomic>
+
+namespace zolt {
+
+namespace {
+
+// Lock-free, so that a signal handler may set it.
+std::atomic<int> g_stop{0};
+std::atomic<int> g_scopes{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+std::string signal_name(int sig) {
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev != nullptr ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
+}
+
+}  // namespace
+
+Interrupted::Interrupted(int sig) : Error("interrupted by " + signal_name(sig)), signal_(sig) {}
+
+void request_stop(int sig) noexcept { g_stop.store(sig, std::memory_order_relaxed); }
+
+int stop_requested() noexcept { return g_stop.load(std::memory_order_relaxed); }
+
+void clear_stop() noexcept { g_stop.store(0, std::memory_order_relaxed); }
+
+void begin_stop_requests() noexcept { g_scopes.fetch_add(1); }
+
+void end_stop_requests() noexcept { g_scopes.fetch_sub(1); }
+
+bool stop_requests_on() noexcept { return g_scopes.load() > 0; }
+
+}  // namespace zolt
