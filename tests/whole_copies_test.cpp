@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/whole_copies.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -72,6 +74,27 @@ TEST(WholeCopies, OnlyWholeCopiesOfTheSameInstanceAreAppendedTo) {
       EXPECT_EQ(verdict(id, content), expected) << "N " << N << ", " << content.size() << " bytes";
     }
   }
+}
+
+// A run killed while it placed its text leaves the file at its full size
+// with stretches never written: those holes are no whole copy, even where
+// the first and last stretches of the copy are there.
+TEST(WholeCopies, AStretchNeverWrittenIsNoWholeCopy) {
+  const InstanceId id{WeightType::I, 300, 1u, 1};
+  const std::string copy = text_of(id);
+  TempDir dir;
+  const std::string path = (dir / "f.txt").string();
+  write_file(path, copy + copy);
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  // The second copy's middle punched out, as if never written.
+  const off_t start = static_cast<off_t>(copy.size()) + 65536;
+  const bool punched = ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, start, 65536) == 0 &&
+                       ::lseek(fd, 0, SEEK_HOLE) < static_cast<off_t>(2 * copy.size());
+  ::close(fd);
+  if (!punched) GTEST_SKIP() << "this file system keeps no holes";
+  EXPECT_EQ(error_message([&] { zolt::AppendFile file(path, {}, zolt::whole_copies_of(id, 0, "")); }),
+            path + " holds 1 whole copy and part of another; not appending to it");
 }
 
 TEST(WholeCopies, AnInstanceOfOnePointIsEmpty) {

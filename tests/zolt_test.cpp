@@ -575,8 +575,6 @@ TEST_F(ZoltVerify, MemoryIsBoundedByTheFileAndEveryFileIsChecked) {
   EXPECT_EQ(o.exit_code, 1);
 }
 
-}  // namespace
-
 // -o -: the bytes of the files, one instance after another, and no file.
 TEST(ZoltGenerateToStandardOutput, WritesTheFilesBytesInOrder) {
   TempDir dir;

@@ -29,6 +29,10 @@ class ZOLT_API ExistingContent {
       : fd_(fd), size_(size), path_(std::move(path)) {}
 
   std::uint64_t size() const { return size_; }
+  // Where the first hole begins (a stretch never written, as a run killed
+  // while it placed its text leaves), or size() when there is none or the
+  // file system cannot tell.
+  std::uint64_t data_end() const;
   const std::string& path() const { return path_; }
   // Reads up to `size` bytes at `offset`, fewer only at the end of the
   // file; throws zolt::Error "cannot read X: reason".

@@ -246,6 +246,7 @@ void run_unordered(std::size_t items, unsigned workers,
     PooledBuffer buffer;
     try {
       for (std::size_t item = next.fetch_add(1); item < items && !stop; item = next.fetch_add(1)) {
+        throw_if_stop_requested();
         work(item, buffer.bytes);
       }
     } catch (...) {

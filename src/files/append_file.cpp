@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,6 +39,11 @@ void refuse_broken_end(const ExistingContent& existing) {
 }
 
 }  // namespace
+
+std::uint64_t ExistingContent::data_end() const {
+  const off_t hole = ::lseek(fd_, 0, SEEK_HOLE);
+  return hole < 0 ? size_ : std::min(size_, static_cast<std::uint64_t>(hole));
+}
 
 std::size_t ExistingContent::read_at(std::uint64_t offset, char* out, std::size_t size) const {
   std::size_t got = 0;

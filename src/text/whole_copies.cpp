@@ -54,6 +54,12 @@ void check_copies(const ExistingContent& existing, const InstanceId& id, const s
   const std::uint64_t stretch = std::min(pairs, kStretchPairs);
   const std::string head = text_of(id, points, 0, stretch);
   const std::string tail = text_of(id, points, pairs - stretch, stretch);
+  // A stretch never written (a run killed while it placed its text) ends
+  // the whole copies there, whatever the size says.
+  if (const std::uint64_t written = existing.data_end(); written < existing.size()) {
+    const std::uint64_t before = written / size;
+    refuse(before == 0 ? "part of a copy of this instance" : copies(before) + " and part of another");
+  }
   const std::uint64_t whole = existing.size() / size;
   for (std::uint64_t k = 0; k < whole; ++k) {
     if (!holds_at(existing, k * size, head) || !holds_at(existing, (k + 1) * size - tail.size(), tail))
