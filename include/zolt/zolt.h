@@ -23,6 +23,7 @@
 #include <zolt/instance_text.h>
 #include <zolt/instance_view.h>
 #include <zolt/instance_writer.h>
+#include <zolt/interruption.h>
 #include <zolt/make_instance.h>
 #include <zolt/new_file.h>
 #include <zolt/refill.h>
