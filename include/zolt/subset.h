@@ -98,7 +98,7 @@ class BasicSubsetGains {
   // The moves themselves. O(N).
   ZOLT_API void enter(int p);
   ZOLT_API void leave(int p);
-  ZOLT_API void swap(int out, int in);
+  ZOLT_API void swap(int out, int in);  // NOLINT(bugprone-exception-escape): a move, not std::swap
 
  private:
   void move(int p, bool entering);

@@ -288,7 +288,7 @@ void BasicSubsetGains<T>::leave(int p) {
 }
 
 template <class T>
-void BasicSubsetGains<T>::swap(int out, int in) {
+void BasicSubsetGains<T>::swap(int out, int in) {  // NOLINT(bugprone-exception-escape): may refuse
   if (!contains(out)) wrong_side(out, true);
   if (contains(in)) wrong_side(in, false);
   move(out, false);
