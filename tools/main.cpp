@@ -157,7 +157,7 @@ struct Cli {
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
     generate
         ->add_option("-j,--jobs", gen.jobs,
-                     "At most this many threads (default: one per CPU the run may use)")
+                     "At most this many threads (default: one per CPU the run may use, at most 32)")
         ->transform(decimal(1, 1024));
   }
 
