@@ -69,19 +69,23 @@ void check_options(const std::string& name, const ReadOptions& o) {
 // Memory for N * N weights, or a zolt::Error saying so at `line`.
 template <class T>
 void take_matrix(BasicInstanceMatrix<T>& into, int N, const std::string& name, std::uint64_t line) {
-  const auto n = static_cast<std::size_t>(N);
+  // N * N fits in 64 bits for any int N; on a 32-bit host not in size_t.
+  const auto weights = static_cast<std::uint64_t>(N) * static_cast<std::uint64_t>(N);
+  if (weights > into.weights.max_size())
+    fail(name, line, "out of memory for the matrix of " + points_text(N));
+  const auto count = static_cast<std::size_t>(weights);
   try {
-    if (into.weights.capacity() < n * n) {
+    if (into.weights.capacity() < count) {
       // Fresh memory: huge pages, where the system gives them on request,
       // make first touching it several times cheaper.
       into.weights = {};
-      into.weights.reserve(n * n);
-      detail::advise_huge_pages(into.weights.data(), n * n * sizeof(T));
+      into.weights.reserve(count);
+      detail::advise_huge_pages(into.weights.data(), count * sizeof(T));
     }
-    into.weights.resize(n * n);
+    into.weights.resize(count);
   } catch (const std::bad_alloc&) {
     fail(name, line,
-         "out of memory for the " + std::to_string(n * n * sizeof(T) >> 20) + " MiB matrix of " +
+         "out of memory for the " + std::to_string(weights * sizeof(T) >> 20) + " MiB matrix of " +
              points_text(N));
   } catch (const std::length_error&) {
     fail(name, line, "out of memory for the matrix of " + points_text(N));
