@@ -295,6 +295,30 @@ TEST(AppendFile, AnotherThreadWaitsItsTurnAndTheSameThreadIsRefused) {
   EXPECT_EQ(read_file(path), "x\r\nfirst\r\nsecond\r\n");
 }
 
+// Text placed at offsets hides a cut by another program behind a file of
+// the expected size: the hole it leaves fails the commit, and only this
+// run's bytes are taken out.
+TEST(AppendFile, ACutHiddenByPlacedTextFailsTheCommit) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  const std::string block = std::string(8190, 'x') + "\r\n";
+  write_file(path, block);
+  zolt::AppendFile file(path.string());
+  file.write_at(block.data(), block.size(), 0);
+  fs::resize_file(path, 0);
+  file.write_at(block.data(), block.size(), block.size());
+  ASSERT_EQ(fs::file_size(path), 3 * block.size()) << "the size alone shows nothing";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+  ::close(fd);
+  if (hole >= static_cast<off_t>(3 * block.size())) GTEST_SKIP() << "this file system keeps no holes";
+  EXPECT_EQ(error_message([&] { file.commit(); }),
+            path.string() +
+                " was changed by another program during this run (its bytes from 0 on were cut and "
+                "written again as zeros); this run's bytes were taken out again");
+  EXPECT_EQ(read_file(path), "");
+}
+
 // A file-size limit makes a write fail part-way: the file is put back as it
 // was, or removed when the append created it; an undo that fails too is
 // told in the same line.

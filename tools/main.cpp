@@ -402,8 +402,9 @@ int run_verify(Cli& cli) {
     } catch (...) {
       // Whatever it is (memory too), it is this file's, and the files after
       // it are still checked.
-      const std::string what = zolt::failure_message(std::current_exception());
-      fail(1, about(f, what.find(f) == std::string::npos ? f + ": " + what : what));
+      std::string what = zolt::failure_message(std::current_exception());
+      if (what.find(f) == std::string::npos) what.insert(0, f + ": ");
+      fail(1, about(f, what));
       status = 1;
       continue;
     }

@@ -98,12 +98,24 @@ void GuardedFile::check_unchanged_locked() {
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size != expected_size) fail_changed_locked(size, size);
+  // Text placed at offsets grows the file again after another program cut
+  // it, with the size this writer expects: the cut shows as a hole, since
+  // what the file held was whole and this writer wrote every byte after it.
+  const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+  if (hole >= 0 && static_cast<std::uint64_t>(hole) < size) {
+    fail_changed_locked("its bytes from " + std::to_string(hole) + " on were cut and written again as zeros",
+                        static_cast<std::uint64_t>(hole));
+  }
 }
 
 void GuardedFile::fail_changed_locked(std::uint64_t size_now, std::uint64_t ours_from) {
-  std::string failure = shown_ + " was changed by another program during this run (it holds " +
-                        std::to_string(size_now) + " bytes where this run expects " +
-                        std::to_string(expected_size) + ")";
+  fail_changed_locked("it holds " + std::to_string(size_now) + " bytes where this run expects " +
+                          std::to_string(expected_size),
+                      ours_from);
+}
+
+void GuardedFile::fail_changed_locked(const std::string& found, std::uint64_t ours_from) {
+  std::string failure = shown_ + " was changed by another program during this run (" + found + ")";
   // Bytes from `ours_from` on are this writer's. Cut below what this writer
   // expects, everything past old_size is this writer's or gone; written to,
   // the other program's bytes follow this writer's and are not taken out.

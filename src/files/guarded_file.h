@@ -94,6 +94,8 @@ class GuardedFile {
   // The owner's end of the file changed: keeps undo from cutting into what
   // another program wrote there, or from growing the file with zeros.
   [[noreturn]] void fail_changed_locked(std::uint64_t size_now, std::uint64_t ours_from);
+  // The same, `found` saying how it changed.
+  [[noreturn]] void fail_changed_locked(const std::string& found, std::uint64_t ours_from);
 
   std::unique_lock<std::mutex> lock_for_write();
   [[noreturn]] void fail_write_locked(int err);
