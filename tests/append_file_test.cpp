@@ -348,6 +348,8 @@ TEST_F(FileSizeLimit, FailedWriteUndoesTheAppend) {
     file.write(big.data(), 1000);  // fits
     EXPECT_EQ(error_message([&] { file.write(big.data(), big.size()); }),
               "cannot write " + path.string() + ": File too large");
+    // The cause is told as a system error, and stays one for a later write.
+    EXPECT_EQ(zolt::test::system_error_code([&] { file.write(big.data(), 10); }), EFBIG);
     EXPECT_EQ(read_file(path), existed ? "kept\r\n" : "");
     EXPECT_EQ(fs::exists(path), existed);
   }
@@ -372,6 +374,7 @@ TEST_F(FileSizeLimit, WritesAtOffsets) {
   const std::string failure = "cannot write " + path.string() + ": File too large";
   EXPECT_EQ(error_message([&] { file.write_at(big.data(), 100, 5000); }), failure);
   EXPECT_EQ(error_message([&] { file.write_at(big.data(), 100, 0); }), failure);
+  EXPECT_EQ(zolt::test::system_error_code([&] { file.write_at(big.data(), 100, 0); }), EFBIG);
   EXPECT_EQ(read_file(path), "kept\r\naa\r\ncc\r\n");
 }
 
@@ -418,6 +421,7 @@ TEST(AppendFile, FailingCallsLeaveTheFileAsItWas) {
     write_file(path, "kept\r\n");
     EXPECT_EQ(error_message([&] { c.run(path); }), c.failure + path.string() + ": Input/output error");
     EXPECT_EQ(read_file(path), "kept\r\n") << c.failure;
+    EXPECT_EQ(zolt::test::system_error_code([&] { c.run(path); }), EIO) << c.failure;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "support/error_message.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
+#include "zolt/error.h"
 #include "zolt/instance_pairs.h"
 #include "zolt/instance_reader.h"
 #include "zolt/weight_text.h"
@@ -121,9 +122,12 @@ TEST(MakeInstance, MatrixThatCannotBeHadIsAnError) {
   if (pid == 0) {
     const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
     ::setrlimit(RLIMIT_AS, &limit);
-    const std::string message = zolt::test::error_message([] {
+    std::string message;
+    try {
       zolt::make_instance_f32({WeightType::I, 20000, 1u});
-    });
+    } catch (const zolt::OutOfMemory& e) {  // the kind Python makes a MemoryError
+      message = e.what();
+    }
     std::_Exit(message == "cannot allocate the 20000 x 20000 matrix (1600000000 bytes): out of memory" ? 0
                                                                                                        : 1);
   }

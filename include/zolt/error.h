@@ -29,6 +29,13 @@ class ZOLT_API SystemError : public Error {
   int code_;
 };
 
+// An Error for memory that could not be had: a matrix or buffer larger than
+// what the process may take. The message says which and how large.
+class ZOLT_API OutOfMemory : public Error {
+ public:
+  using Error::Error;
+};
+
 // Throws SystemError "<what> <path>: <strerror(err)>", e.g. "cannot open QORI1_3000.txt:
 // Permission denied".
 [[noreturn]] ZOLT_API void throw_system_error(std::string_view what, std::string_view path, int err);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // zolt::Error becomes zolt.Error, a ValueError with the library's message;
 // a zolt::SystemError becomes the OSError subclass of its errno
-// (FileNotFoundError, PermissionError, ...), with the same message.
+// (FileNotFoundError, PermissionError, ...), and a zolt::OutOfMemory a
+// MemoryError, with the same message.
 #include <exception>
 
 #include "bindings.h"
@@ -21,6 +22,8 @@ void bind_errors(py::module_& m) {
       // OSError(errno, text) is constructed as the subclass for that errno.
       const py::tuple args = py::make_tuple(e.code(), e.what());
       PyErr_SetObject(PyExc_OSError, args.ptr());
+    } catch (const OutOfMemory& e) {
+      PyErr_SetString(PyExc_MemoryError, e.what());
     } catch (const Error& e) {
       error(e.what());
     }

@@ -31,17 +31,28 @@ py::array owning_array(BasicInstanceMatrix<T>&& read) {
   return py::array_t<T>({N, N}, data, owner);
 }
 
+// The matrix, then what was read: the copy, the whole copies, and the
+// identity the name gives (type "I", "II" or None, N, seed, instance).
+using Read = py::tuple;
+
 template <class T>
-py::array read_as(const InstanceSource& source, const ReadOptions& options) {
+Read read_as(const InstanceSource& source, const ReadOptions& options) {
   BasicInstanceMatrix<T> m;
   interruptible([&] {
     const py::gil_scoped_release unlocked;
     read_instance(source, m, options);
   });
-  return owning_array(std::move(m));
+  const InstanceIdentity identity = m.identity;
+  const int copy = m.copy;
+  const int copies = m.copies;
+  const py::object type =
+      identity.type ? py::object(py::str(std::string(type_name(*identity.type)))) : py::object(py::none());
+  const py::object seed = identity.seed ? py::object(py::int_(*identity.seed)) : py::object(py::none());
+  const py::object tt = identity.tt ? py::object(py::int_(*identity.tt)) : py::object(py::none());
+  return py::make_tuple(owning_array(std::move(m)), copy, copies, type, identity.N, seed, tt);
 }
 
-py::array read(const InstanceSource& source, int copy, int points, bool float32, unsigned threads) {
+Read read(const InstanceSource& source, int copy, int points, bool float32, unsigned threads) {
   ReadOptions options;
   options.copy = copy;
   options.points = points;
@@ -49,13 +60,13 @@ py::array read(const InstanceSource& source, int copy, int points, bool float32,
   return float32 ? read_as<float>(source, options) : read_as<double>(source, options);
 }
 
-py::array read_file(std::string path, int copy, int points, bool float32, unsigned threads) {
+Read read_file(std::string path, int copy, int points, bool float32, unsigned threads) {
   open_standard_streams();
   return read(InstanceSource::file(std::move(path)), copy, points, float32, threads);
 }
 
-py::array read_text(const py::buffer& data, std::string name, int copy, int points, bool float32,
-                    unsigned threads) {
+Read read_text(const py::buffer& data, std::string name, int copy, int points, bool float32,
+               unsigned threads) {
   const py::buffer_info info = data.request();
   if (info.ndim != 1 || info.itemsize != 1) throw Error("the text must be a buffer of bytes");
   const std::string_view text(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size));

@@ -26,7 +26,14 @@ WRONG_CALLS = [
     (lambda: zolt.instance("I", 3000, 0), zolt.Error, "instance must be 1 to"),
     (lambda: zolt.instance("I", BIG, seed=1, dtype=np.int32), zolt.Error, "dtype must be float64 or float32"),
     (lambda: zolt.instance("I", BIG, seed=1, dtype="no such type"), TypeError, "dtype"),
-    (lambda: zolt.instance("I", BIG, seed=1, jobs=0), zolt.Error, "jobs must be 1 to"),
+    (lambda: zolt.instance("I", BIG, seed=1, jobs=-1), zolt.Error, "jobs must be 0 to 1024"),
+    (lambda: zolt.instance("I", np.bool_(True), seed=1), TypeError, "points must be an integer, not bool"),
+    (lambda: zolt.instance("I", 10, seed=np.bool_(False)), TypeError, "seed must be an integer, not bool"),
+    (lambda: zolt.weight_text("3.08"), TypeError, "weight must be a real number, not str"),
+    (lambda: zolt.weight_text(True), TypeError, "weight must be a real number, not bool"),
+    (lambda: zolt.weight_text(float("nan")), zolt.Error, "has no text in the instance format"),
+    (lambda: zolt.weight_text(float("-inf")), zolt.Error, "has no text in the instance format"),
+    (lambda: zolt.weight_text(100.0), zolt.Error, "has no text in the instance format"),
     (lambda: zolt.instance("I", 4, seed=1, out=np.empty((4, 5))), zolt.Error, "C-contiguous 4 x 4 array"),
     (lambda: zolt.instance("I", 2, seed=1, out=np.frombuffer(bytearray(33), offset=1).reshape(2, 2)), zolt.Error, "aligned"),
     (lambda: zolt.instance("I", 2, seed=1, out=READ_ONLY), zolt.Error, "writable"),
@@ -55,3 +62,22 @@ def test_wrong_calls_raise_before_any_work(call, exception, message):
 def test_error_is_a_value_error_of_the_package():
     assert issubclass(zolt.Error, ValueError)
     assert zolt.Error.__module__ == "zolt"
+
+
+def test_jobs_zero_is_every_cpu_as_none_is():
+    assert zolt.instance("I", 300, seed=1, jobs=0).tobytes() == zolt.instance("I", 300, seed=1).tobytes()
+
+
+def test_weight_text_takes_numpy_numbers():
+    assert zolt.weight_text(np.float32(3.08)) == " 3.08"
+    assert zolt.weight_text(np.int64(-10)) == "-10.00"
+    assert zolt.weight_text(99.99) == "99.99"
+
+
+def test_out_of_memory_is_memory_error():
+    # No 2^31-point matrix has a place in memory: NumPy says so for the
+    # array, and the library's own allocations say so the same way.
+    with pytest.raises(MemoryError):
+        zolt.instance("I", BIG, seed=1)
+    with pytest.raises(MemoryError):
+        zolt.pairs("I", BIG, seed=1)

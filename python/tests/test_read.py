@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""zolt.read: instance files back into arrays that own their memory."""
+"""zolt.read: instance files back into arrays that hold the reader's memory without a copy."""
 
 import gc
 import gzip
@@ -77,8 +77,13 @@ def test_compressed_files_fifos_and_one_thread_read_alike(instance_file, tmp_pat
 def test_copies_of_an_appended_file(tmp_path):
     path = zolt.generate("I", 60, 3, seed=5, folder=tmp_path)[0]
     zolt.generate("I", 60, 3, seed=5, folder=tmp_path)
-    first = zolt.read(path)
-    assert np.array_equal(zolt.read(path, copy=2), first)
+    # Copy 1 of two is never taken without the caller being able to know.
+    with pytest.warns(zolt.CopiesWarning, match="holds 2 copies"):
+        first = zolt.read(path)
+    second, info = zolt.read(path, copy=2, info=True)
+    # QORI3_60.txt: the name tells type and instance; no fixed build has 60 points.
+    assert info == zolt.ReadInfo(copy=2, copies=2, points=60, type="I", instance=3, seed=None)
+    assert np.array_equal(second, first)
     assert np.array_equal(first, cents(zolt.instance("I", 60, 3, seed=5)))
     with pytest.raises(zolt.Error, match="cop"):
         zolt.read(path, copy=3)
@@ -172,3 +177,26 @@ print("ok")
 """
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
     assert run.returncode == 0 and run.stdout == "ok\n", run.stderr
+
+
+def test_info_tells_what_the_name_tells(tmp_path):
+    (path,) = zolt.generate("II", 3000, 4, folder=tmp_path)
+    matrix, info = zolt.read(path, info=True)
+    assert info == zolt.ReadInfo(copy=1, copies=1, points=3000, type="II", instance=4, seed=1000)
+    with open(path, "rb") as f:
+        _, unnamed = zolt.read(f, info=True)
+    assert unnamed.type is None and unnamed.copies == 1
+
+
+def test_read_gives_a_c_contiguous_array_that_is_no_copy(instance_file):
+    # The array is the reader's buffer itself: held by a capsule, not a copy
+    # made afterwards, and in C order.
+    m = zolt.read(instance_file)
+    assert m.flags.c_contiguous and not m.flags.f_contiguous
+    assert not m.flags.owndata and type(m.base).__name__ == "PyCapsule"
+
+
+def test_an_array_from_read_can_be_filled_again_as_out(instance_file):
+    m = zolt.read(instance_file)
+    assert zolt.instance("II", POINTS, 2, seed=77, out=m) is m
+    assert m.tobytes() == zolt.read(instance_file).tobytes()

@@ -71,3 +71,8 @@ WRONG_CALLS = [
 def test_wrong_calls(instance_file, call, exception, message):
     with pytest.raises(exception, match=message):
         call(instance_file)
+
+
+def test_a_missing_file_is_file_not_found(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        zolt.verify(tmp_path / "QORI1_3000.txt")

@@ -27,7 +27,8 @@ import builtins
 import dataclasses
 import operator
 import os
-from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Tuple, Union
+import warnings
+from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, Tuple, Union, overload
 
 import numpy as np
 
@@ -39,7 +40,9 @@ Error.__module__ = __name__
 
 __all__ = [
     "Build",
+    "CopiesWarning",
     "Error",
+    "ReadInfo",
     "SubsetGains",
     "Stats",
     "Verdict",
@@ -115,9 +118,10 @@ class Build(NamedTuple):
 
 
 def _integer(value: Any, name: str, low: int, high: int) -> int:
-    # bool is an int to Python, but True points or seed True is a slip.
-    if isinstance(value, bool):
-        raise TypeError(f"{name} must be an integer, not bool")
+    # bool is an int to Python (and numpy.bool_ an index), but True points
+    # or seed True is a slip.
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be an integer, not {builtins.type(value).__name__}")
     try:
         number = operator.index(value)
     except TypeError:
@@ -143,6 +147,15 @@ def _seed(type: str, points: int, seed: Any) -> int:
     return fixed
 
 
+def _empty(shape: Union[int, Tuple[int, ...]], dtype: Any) -> np.ndarray:
+    # NumPy refuses a size past what it can address with ValueError; that
+    # is memory that cannot be had, as MemoryError says for the rest.
+    try:
+        return np.empty(shape, dtype=dtype)
+    except ValueError as e:
+        raise MemoryError(f"cannot allocate an array of shape {shape}: {e}") from None
+
+
 def _stored(weights: Any) -> bool:
     if weights == "file" or weights == "stored":
         return weights == "stored"
@@ -150,7 +163,8 @@ def _stored(weights: Any) -> bool:
 
 
 def _jobs(jobs: Any) -> int:
-    return 0 if jobs is None else _integer(jobs, "jobs", 1, _MAX_JOBS)
+    # None and 0 both mean one thread per CPU, as 0 does in C++.
+    return 0 if jobs is None else _integer(jobs, "jobs", 0, _MAX_JOBS)
 
 
 def _weight_dtype(dtype: Any) -> np.dtype:
@@ -219,7 +233,7 @@ def instance(
     stored = _stored(weights)
     threads = _jobs(jobs)
     if out is None:
-        out = np.empty((n, n), dtype=_weight_dtype(dtype))
+        out = _empty((n, n), _weight_dtype(dtype))
     elif not isinstance(out, np.ndarray):
         raise TypeError(f"out must be a numpy.ndarray, not {builtins.type(out).__name__}")
     elif out.shape != (n, n) or not (out.flags.c_contiguous and out.flags.writeable and out.flags.aligned):
@@ -254,48 +268,113 @@ def pairs(
     w_dtype = _weight_dtype(dtype)
     count = _core.pair_count(n)
     if structured:
-        out = np.empty(count, dtype=[("i", np.int32), ("j", np.int32), ("weight", w_dtype)])
+        out = _empty(count, [("i", np.int32), ("j", np.int32), ("weight", w_dtype)])
         _core.fill_pairs(t, n, s, tt, out["i"], out["j"], out["weight"], stored)
         return out
-    i = np.empty(count, dtype=np.int32)
-    j = np.empty(count, dtype=np.int32)
-    w = np.empty(count, dtype=w_dtype)
+    i = _empty(count, np.int32)
+    j = _empty(count, np.int32)
+    w = _empty(count, w_dtype)
     _core.fill_pairs(t, n, s, tt, i, j, w, stored)
     return i, j, w
+
+
+@dataclasses.dataclass(frozen=True)
+class ReadInfo:
+    """What :func:`read` read: ``copy``, which copy of the instance (from 1),
+    ``copies``, how many whole copies the file holds (one per run that
+    appended to it), ``points``, N, and what the file's name tells of its
+    identity: ``type`` ("I" or "II"), ``instance`` and ``seed`` (the fixed
+    build's seed of that type and size), each None when the name tells
+    nothing (a stream, another name)."""
+
+    copy: int
+    copies: int
+    points: int
+    type: Optional[str]
+    instance: Optional[int]
+    seed: Optional[int]
+
+
+class CopiesWarning(UserWarning):
+    """:func:`read` took copy 1 of a file that holds several copies without
+    being told which: pass ``copy=`` (or ``info=True``, to be told)."""
+
+
+@overload
+def read(
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: Optional[int] = ...,
+    points: Optional[int] = ...,
+    dtype: Any = ...,
+    jobs: Optional[int] = ...,
+    info: Literal[False] = ...,
+) -> np.ndarray: ...
+
+
+@overload
+def read(
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: Optional[int] = ...,
+    points: Optional[int] = ...,
+    dtype: Any = ...,
+    jobs: Optional[int] = ...,
+    info: Literal[True],
+) -> Tuple[np.ndarray, ReadInfo]: ...
 
 
 def read(
     path_or_file: Union[PathLike, Any],
     *,
-    copy: int = 1,
+    copy: Optional[int] = None,
     points: Optional[int] = None,
     dtype: Any = np.float64,
     jobs: Optional[int] = None,
-) -> np.ndarray:
+    info: bool = False,
+) -> Union[np.ndarray, Tuple[np.ndarray, ReadInfo]]:
     """An instance file read back as its N x N matrix.
 
     Takes a path (a regular file, or a FIFO or device such as /dev/stdin,
-    read as a stream) or a binary file object (anything with ``read()``
-    giving bytes, read to its end first). Gzip and zstd data are
+    read as a stream; ``str``, ``bytes`` or ``os.PathLike``, bytes taken as
+    the file system's own name) or a binary file object (anything with
+    ``read()`` giving bytes, read to its end first). Gzip and zstd data are
     decompressed on the way. N comes from the file; ``points`` gives it for a
     file that cannot tell it (an instance of one point is empty) and must
     match otherwise. A file that several runs appended to holds several
-    copies: ``copy`` chooses one, from 1. Each weight is the double (with
-    ``dtype=numpy.float32``, the float) nearest to its two-decimal text; the
-    diagonal is 0. The reader is strict: anything that is not an instance in
-    the project's format (CR LF or LF line ends) raises :class:`zolt.Error`
-    naming the line, such as "QORI1_3000.txt: line 7: ...". The array owns
-    the reader's memory; the file is read with the GIL released, on ``jobs``
-    threads (None: one per CPU) where it is a regular uncompressed file.
+    copies: ``copy`` chooses one, from 1 (None: the first; reading the first
+    of several without ``copy=`` or ``info=True`` warns with
+    :class:`CopiesWarning`). ``info=True`` returns ``(matrix, ReadInfo)``,
+    which tells the copies and the identity the name gives. Each weight is
+    the double (with ``dtype=numpy.float32``, the float) nearest to its
+    two-decimal text; the diagonal is 0. The reader is strict: anything that
+    is not an instance in the project's format (CR LF or LF line ends)
+    raises :class:`zolt.Error` naming the line, such as "QORI1_3000.txt:
+    line 7: ...". The array is C-contiguous and holds the reader's memory
+    without a copy; the file is read with the GIL released, on ``jobs``
+    threads (None or 0: one per CPU) where it is a regular uncompressed file.
     """
-    c = _integer(copy, "copy", 1, _MAX_INT)
+    c = 1 if copy is None else _integer(copy, "copy", 1, _MAX_INT)
     n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
     single = _weight_dtype(dtype) == np.dtype(np.float32)
     threads = _jobs(jobs)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
-        return _core.read_file(_text_path(path_or_file, "the path"), c, n, single, threads)
-    data, name = _read_all(path_or_file, "read")
-    return _core.read_text(data, name, c, n, single, threads)
+        result = _core.read_file(_text_path(path_or_file, "the path"), c, n, single, threads)
+    else:
+        data, name = _read_all(path_or_file, "read")
+        result = _core.read_text(data, name, c, n, single, threads)
+    matrix, got_copy, copies, t, N, s, tt = result
+    told = ReadInfo(copy=got_copy, copies=copies, points=N, type=t, instance=tt, seed=s)
+    if info:
+        return matrix, told
+    if copy is None and copies > 1:
+        warnings.warn(
+            f"the file holds {copies} copies of the instance and copy 1 was read; "
+            "pass copy= to choose one, or info=True to be told",
+            CopiesWarning,
+            stacklevel=2,
+        )
+    return matrix
 
 
 def stats(
@@ -458,8 +537,20 @@ def builds() -> List[Build]:
 
 
 def weight_text(weight: float) -> str:
-    """The text of a weight as an instance file holds it, such as " 3.08" or "-10.00"."""
-    return _core.weight_text(float(weight))
+    """The text of a weight as an instance file holds it, such as " 3.08" or "-10.00".
+
+    Takes a real number (int, float or a NumPy scalar of either) whose text
+    the format can hold: finite, and below 99.995 in magnitude (at most two
+    digits before the point). Raises TypeError for anything else, such as a
+    string or a bool, and :class:`zolt.Error` for NaN, infinities and larger
+    values.
+    """
+    if isinstance(weight, (bool, np.bool_)) or not isinstance(weight, (int, float, np.integer, np.floating)):
+        raise TypeError(f"weight must be a real number, not {builtins.type(weight).__name__}")
+    w = float(weight)
+    if not abs(w) < 99.995:
+        raise Error(f"weight {w!r} has no text in the instance format (finite, below 99.995 in magnitude)")
+    return _core.weight_text(w)
 
 
 def _matrix(matrix: Any) -> np.ndarray:

@@ -24,7 +24,7 @@ BasicInstanceMatrix<T> make(const InstanceId& id, unsigned jobs, Weights weights
       "cannot allocate the " + std::to_string(id.N) + " x " + std::to_string(id.N) + " matrix";
   // n * n fits in 64 bits for any int N; its bytes need not.
   if (n * n > m.weights.max_size())
-    throw Error(what + ": " + std::to_string(n * n) + " weights are too many");
+    throw OutOfMemory(what + ": " + std::to_string(n * n) + " weights are too many");
   try {
     // Taken without zeroing (MatrixAllocator), so the fill is the first
     // touch, on all its threads.
@@ -32,7 +32,7 @@ BasicInstanceMatrix<T> make(const InstanceId& id, unsigned jobs, Weights weights
     detail::advise_huge_pages(m.weights.data(), static_cast<std::size_t>(n * n) * sizeof(T));
     m.weights.resize(static_cast<std::size_t>(n * n));
   } catch (const std::bad_alloc&) {
-    throw Error(what + " (" + std::to_string(n * n * sizeof(T)) + " bytes): out of memory");
+    throw OutOfMemory(what + " (" + std::to_string(n * n * sizeof(T)) + " bytes): out of memory");
   }
   fill_instance(id, m.weights.data(), jobs, weights);
   m.N = id.N;

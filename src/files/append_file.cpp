@@ -166,7 +166,7 @@ void AppendFile::commit() {
     const std::string failure = "cannot close " + f.shown() + ": " + std::strerror(err);
     const std::string undo_failure = f.undo_locked();
     f.release_locked();
-    throw Error(detail::with_undo_failure(failure, undo_failure));
+    throw SystemError(detail::with_undo_failure(failure, undo_failure), err);
   }
   f.release_locked();
 }

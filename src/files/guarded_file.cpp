@@ -66,7 +66,8 @@ std::string GuardedFile::undo_locked() noexcept {
 
 [[noreturn]] void GuardedFile::fail_write_locked(int err) {
   failed_write_ = with_undo_failure("cannot write " + shown_ + ": " + reason(err), undo_locked());
-  throw Error(failed_write_);
+  failed_errno_ = err;
+  throw SystemError(failed_write_, err);
 }
 
 void GuardedFile::write(const char* data, std::size_t size) {
@@ -93,8 +94,9 @@ void GuardedFile::write(const char* data, std::size_t size) {
 void GuardedFile::check_unchanged_locked() {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    const std::string failure = "cannot check " + shown_ + ": " + reason(errno);
-    throw Error(with_undo_failure(failure, undo_locked()));
+    const int err = errno;
+    const std::string failure = "cannot check " + shown_ + ": " + reason(err);
+    throw SystemError(with_undo_failure(failure, undo_locked()), err);
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size != expected_size) fail_changed_locked(size, size);
@@ -133,7 +135,9 @@ void GuardedFile::refuse_after_failure_locked() const {
   // Another thread's write failed and put the file back: a later write
   // would make it grow again. It fails the same way, so that whichever of
   // the two failures the caller reports, it reports the real one.
-  if (!failed_write_.empty()) throw Error(failed_write_);
+  if (failed_write_.empty()) return;
+  if (failed_errno_ != 0) throw SystemError(failed_write_, failed_errno_);
+  throw Error(failed_write_);
 }
 
 std::unique_lock<std::mutex> GuardedFile::lock_for_write() {

@@ -103,6 +103,7 @@ class GuardedFile {
 
   std::atomic<bool> spinning_{false};  // a writer waits busily for the mutex
   std::string failed_write_;           // the failure of a write, once one failed
+  int failed_errno_ = 0;               // its system cause, 0 when it had none
   std::string shown_;
   std::thread::id thread_ = std::this_thread::get_id();
   GuardedFile* prev_ = nullptr;

@@ -33,8 +33,16 @@ namespace {
 using detail::LineFields;
 using detail::Pair;
 
+std::string at_line(const std::string& name, std::uint64_t line, const std::string& what) {
+  return name + (line == 0 ? "" : ": line " + std::to_string(line)) + ": " + what;
+}
+
 [[noreturn]] void fail(const std::string& name, std::uint64_t line, const std::string& what) {
-  throw Error(name + (line == 0 ? "" : ": line " + std::to_string(line)) + ": " + what);
+  throw Error(at_line(name, line, what));
+}
+
+[[noreturn]] void fail_memory(const std::string& name, std::uint64_t line, const std::string& what) {
+  throw OutOfMemory(at_line(name, line, what));
 }
 
 std::string points_text(int N) { return std::to_string(N) + (N == 1 ? " point" : " points"); }
@@ -84,11 +92,11 @@ void take_matrix(BasicInstanceMatrix<T>& into, int N, const std::string& name, s
     }
     into.weights.resize(count);
   } catch (const std::bad_alloc&) {
-    fail(name, line,
-         "out of memory for the " + std::to_string(weights * sizeof(T) >> 20) + " MiB matrix of " +
-             points_text(N));
+    fail_memory(name, line,
+                "out of memory for the " + std::to_string(weights * sizeof(T) >> 20) + " MiB matrix of " +
+                    points_text(N));
   } catch (const std::length_error&) {
-    fail(name, line, "out of memory for the matrix of " + points_text(N));
+    fail_memory(name, line, "out of memory for the matrix of " + points_text(N));
   }
   into.N = N;
 }
@@ -145,7 +153,7 @@ class StreamParser {
         size -= piece;
       }
     } catch (const std::bad_alloc&) {
-      fail(name_, line_, "out of memory after " + std::to_string(line_) + " lines");
+      fail_memory(name_, line_, "out of memory after " + std::to_string(line_) + " lines");
     }
   }
 
@@ -501,7 +509,7 @@ void read_any(const InstanceSource& source, BasicInstanceMatrix<T>& into, const 
   } catch (const std::bad_alloc&) {
     into.N = 0;
     into.weights.clear();
-    throw Error(name + ": out of memory");
+    throw OutOfMemory(name + ": out of memory");
   } catch (...) {
     into.N = 0;
     into.weights.clear();

@@ -26,7 +26,7 @@ std::size_t checked(std::size_t result) {
 
 std::unique_ptr<ZSTD_CCtx, FreeContext> make_context(int level, unsigned threads) {
   std::unique_ptr<ZSTD_CCtx, FreeContext> c(ZSTD_createCCtx());
-  if (!c) throw Error("cannot compress with zstd: out of memory");
+  if (!c) throw OutOfMemory("cannot compress with zstd: out of memory");
   checked(ZSTD_CCtx_setParameter(c.get(), ZSTD_c_compressionLevel, level));
   // A reader finds damage that would otherwise pass as text.
   checked(ZSTD_CCtx_setParameter(c.get(), ZSTD_c_checksumFlag, 1));

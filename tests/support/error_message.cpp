@@ -14,4 +14,15 @@ std::string error_message(const std::function<void()>& call) {
   return "(no error)";
 }
 
+int system_error_code(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const zolt::SystemError& e) {
+    return e.code();
+  } catch (const zolt::Error&) {
+    return 0;
+  }
+  return -1;
+}
+
 }  // namespace zolt::test
