@@ -9,7 +9,7 @@ import numpy as np
 
 import zolt
 
-# Instance 1 of ZOLT_instance_I_3000: bit for bit the weights behind QORI1_3000.txt.
+# Instance 1 of ZOLT_instance_I_3000: bit for bit what reading QORI1_3000.txt gives.
 d = zolt.instance("I", 3000)
 n = d.shape[0]
 

@@ -28,9 +28,10 @@ import dataclasses
 import operator
 import os
 import warnings
-from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, Tuple, Union, overload
+from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, SupportsIndex, Tuple, Union, overload
 
 import numpy as np
+import numpy.typing as npt
 
 from . import _core
 from ._core import Error
@@ -59,6 +60,11 @@ __all__ = [
 ]
 
 PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+# "I" or "II" (any case is taken).
+TypeName = Literal["I", "II"]
+# "file": the values reading the file gives; "stored": the doubles behind the text.
+WeightsName = Literal["file", "stored"]
+Matrix = Union["npt.NDArray[np.float64]", "npt.NDArray[np.float32]"]
 
 _MAX_INT = 2**31 - 1
 _MAX_SEED = 2**32 - 1
@@ -204,16 +210,16 @@ def _instance_args(type: Any, points: Any, instance: Any, seed: Any) -> Tuple[st
 
 
 def instance(
-    type: str,
-    points: int,
-    instance: int = 1,
+    type: TypeName,
+    points: SupportsIndex,
+    instance: SupportsIndex = 1,
     *,
-    seed: Optional[int] = None,
+    seed: Optional[SupportsIndex] = None,
     dtype: Any = np.float64,
-    weights: str = "file",
-    jobs: Optional[int] = None,
+    weights: WeightsName = "file",
+    jobs: Optional[SupportsIndex] = None,
     out: Optional[np.ndarray] = None,
-) -> np.ndarray:
+) -> Matrix:
     """The weight matrix of an instance, N x N and symmetric.
 
     ``type`` is "I" or "II", ``points`` the number of points N, ``instance``
@@ -245,15 +251,15 @@ def instance(
 
 
 def pairs(
-    type: str,
-    points: int,
-    instance: int = 1,
+    type: TypeName,
+    points: SupportsIndex,
+    instance: SupportsIndex = 1,
     *,
-    seed: Optional[int] = None,
+    seed: Optional[SupportsIndex] = None,
     dtype: Any = np.float64,
-    weights: str = "file",
+    weights: WeightsName = "file",
     structured: bool = False,
-) -> Union[Tuple[np.ndarray, np.ndarray, np.ndarray], np.ndarray]:
+) -> Union[Tuple["npt.NDArray[np.int32]", "npt.NDArray[np.int32]", Matrix], np.ndarray]:
     """The pairs of an instance in file order, for users of the upper triangle.
 
     Returns three arrays of N(N - 1)/2 elements, ``(i, j, weight)``: the
@@ -309,7 +315,7 @@ def read(
     dtype: Any = ...,
     jobs: Optional[int] = ...,
     info: Literal[False] = ...,
-) -> np.ndarray: ...
+) -> Matrix: ...
 
 
 @overload
@@ -321,7 +327,7 @@ def read(
     dtype: Any = ...,
     jobs: Optional[int] = ...,
     info: Literal[True],
-) -> Tuple[np.ndarray, ReadInfo]: ...
+) -> Tuple[Matrix, ReadInfo]: ...
 
 
 def read(
@@ -332,7 +338,7 @@ def read(
     dtype: Any = np.float64,
     jobs: Optional[int] = None,
     info: bool = False,
-) -> Union[np.ndarray, Tuple[np.ndarray, ReadInfo]]:
+) -> Union[Matrix, Tuple[Matrix, ReadInfo]]:
     """An instance file read back as its N x N matrix.
 
     Takes a path (a regular file, or a FIFO or device such as /dev/stdin,
@@ -575,7 +581,7 @@ def _point(value: Any, name: str) -> int:
     return _integer(value, name, -(2**31), _MAX_INT)
 
 
-def subset_weight(matrix: np.ndarray, points: Any) -> float:
+def subset_weight(matrix: Matrix, points: Any) -> float:
     """The weight of a subset: the sum of the weights of the pairs inside it.
 
     ``points`` lists the subset's points (from 0, distinct, any order), as an
@@ -586,7 +592,9 @@ def subset_weight(matrix: np.ndarray, points: Any) -> float:
     return _core.subset_weight(_matrix(matrix), _points(points))
 
 
-def subset_change(matrix: np.ndarray, points: Any, *, enter: Optional[int] = None, leave: Optional[int] = None) -> float:
+def subset_change(
+    matrix: Matrix, points: Any, *, enter: Optional[SupportsIndex] = None, leave: Optional[SupportsIndex] = None
+) -> float:
     """How :func:`subset_weight` changes when ``enter`` joins the subset,
     ``leave`` leaves it, or both at once (a swap). O(k). Raises
     :class:`zolt.Error` for a point out of range, an ``enter`` listed
@@ -606,7 +614,7 @@ class SubsetGains:
     while the structure is used.
     """
 
-    def __init__(self, matrix: np.ndarray, points: Any = ()) -> None:
+    def __init__(self, matrix: Matrix, points: Any = ()) -> None:
         self._matrix = _matrix(matrix)
         self._core = _core.SubsetGains(self._matrix, _points(points))
 
@@ -626,7 +634,7 @@ class SubsetGains:
     def __contains__(self, point: Any) -> bool:
         return self._core.__contains__(_point(point, "point"))
 
-    def gains(self) -> np.ndarray:
+    def gains(self) -> "npt.NDArray[np.float64]":
         """Every point's gain, as a float64 array of N."""
         return self._core.gains()
 
