@@ -126,7 +126,8 @@ needs_build = pytest.mark.skipif("ZOLT_BUILD_DIR" not in os.environ, reason="ZOL
     ("<!-- check: compile and run -->\n```cpp\n#include <zolt/version.h>\n#include <cstdio>\n"
      "int main() { std::puts(ZOLT_VERSION_STRING); }\n```\n", None),
     ("<!-- check: compile and run -->\n```cpp\nint main() { return undeclared; }\n```\n", "failed with status 1"),
-    ("<!-- check: compile -->\n```cpp\n#include <zolt/rng.h>\n\nzolt::Rng rng;\nint unused = 1;\n```\n", None),
+    ("<!-- check: compile -->\n```cpp\n#include <zolt/rng.h>\n\nzolt::Rng rng;\nint unused = 1;  // 17, not printed\n```\n",
+     None),
     ("<!-- check: compile -->\n```cpp\n#include <zolt/rng.h>\n\nzolt::VerifyResult v;\n```\n", "failed with status 1"),
     ("<!-- check: instance-head I 3000 1 -->\n```\n1   2    3.08 \\r\\n\n```\n", None),
     ("<!-- check: instance-head I 3000 1 -->\n```\n1   2    3.08 \\n\n```\n", "the instance begins"),
