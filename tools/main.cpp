@@ -345,7 +345,7 @@ int run_stats(Cli& cli) {
       }
     }
     zolt::ReadOptions options;
-    options.threads = cli.stats_jobs;
+    options.jobs = cli.stats_jobs;
     for (const std::string& f : cli.stats_files) {
       try {
         const auto source = f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f);

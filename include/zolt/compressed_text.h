@@ -25,7 +25,7 @@ struct CompressionOptions {
   // 9 for gzip.
   int level = 0;
   // Threads that compress: 0 for every CPU this process may use.
-  unsigned threads = 0;
+  unsigned jobs = 0;
 };
 
 // The highest level of a kind: 19 for zstd (above it, frames need more
@@ -50,7 +50,7 @@ using CompressedTextSink =
     std::function<void(std::size_t text, const char* data, std::size_t size, std::uint64_t pairs)>;
 
 // The compressed texts of the lines pairs[k] of each ids[k], all at once,
-// each on a thread of its own with its share of options.threads, for
+// each on a thread of its own with its share of options.jobs, for
 // writers of as many files: one stream of libzstd workers keeps about five
 // busy, so several streams side by side use the rest. done(k) follows the
 // last bytes of text k, in the order the texts end. An exception for text

@@ -63,7 +63,7 @@ struct ReadOptions {
   // Threads for a regular uncompressed file: 0 for one per CPU this process
   // may use, 1 to read on the calling thread alone. Streams are read on the
   // calling thread.
-  unsigned threads = 0;
+  unsigned jobs = 0;
 };
 
 // Reads an instance in the project's format (CR LF or LF line ends). Each

@@ -25,15 +25,15 @@ struct VerifyResult {
 
 // Compares the bytes of `source` (a path, a descriptor, a stream or text;
 // gzip and zstd data decompressed) with the text of instance `id`, made
-// on `threads` threads (0: one per CPU, at most 8). A regular file named
+// on `jobs` threads (0: one per CPU, at most 8). A regular file named
 // by its path is read with its shared lock held: a run writing it is waited
 // for, after on_wait(path), so that no verdict tells of a file half
 // written. The memory taken is bounded by what the file holds, not by the
 // number of points `id` claims. Throws zolt::Error when the source cannot be
 // read or `id` names no instance.
-ZOLT_API VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id,
-                                      unsigned threads = 0, const WaitNotice& on_wait = {});
-ZOLT_API VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned threads = 0,
+ZOLT_API VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id, unsigned jobs = 0,
+                                      const WaitNotice& on_wait = {});
+ZOLT_API VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned jobs = 0,
                                   const WaitNotice& on_wait = {});
 
 }  // namespace zolt

@@ -56,7 +56,7 @@ Read read(const InstanceSource& source, int copy, int points, bool float32, unsi
   ReadOptions options;
   options.copy = copy;
   options.points = points;
-  options.threads = threads;
+  options.jobs = threads;
   return float32 ? read_as<float>(source, options) : read_as<double>(source, options);
 }
 

@@ -48,7 +48,7 @@ ReadOptions read_options(int copy, int points, unsigned threads) {
   ReadOptions o;
   o.copy = copy;
   o.points = points;
-  o.threads = threads;
+  o.jobs = threads;
   return o;
 }
 

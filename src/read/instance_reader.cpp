@@ -427,7 +427,7 @@ Joined join(const std::vector<Stretch>& stretches, const std::string& name, int 
   return j;
 }
 
-unsigned thread_count(const ReadOptions& o) { return o.threads != 0 ? o.threads : detail::worker_count(); }
+unsigned thread_count(const ReadOptions& o) { return o.jobs != 0 ? o.jobs : detail::worker_count(); }
 
 template <class T>
 void read_regular(const detail::ReadOnlyFile& file, const ReadOptions& o, BasicInstanceMatrix<T>& into) {

@@ -40,7 +40,7 @@ bool stream_compressed_text(const InstanceId& id, PairSpan pairs, const Compress
                 (zstd ? "zstd" : "gzip"));
   }
   const detail::TextChunks chunks("stream_compressed_text", id, pairs);
-  const unsigned threads = options.threads != 0 ? options.threads : detail::worker_count();
+  const unsigned threads = options.jobs != 0 ? options.jobs : detail::worker_count();
   return zstd ? detail::stream_zstd_text(chunks, level, threads, sink)
               : detail::stream_gzip_text(chunks, level, threads, sink);
 }
@@ -60,8 +60,8 @@ void stream_compressed_texts(const std::vector<InstanceId>& ids, const std::vect
   }
   const auto count = static_cast<unsigned>(ids.size());
   CompressionOptions each = options;
-  const unsigned threads = options.threads != 0 ? options.threads : detail::worker_count();
-  each.threads = std::max(1u, threads / std::max(1u, count));
+  const unsigned threads = options.jobs != 0 ? options.jobs : detail::worker_count();
+  each.jobs = std::max(1u, threads / std::max(1u, count));
   // The earliest text that failed; the texts after it stop at their next
   // bytes, those before it run to their end.
   std::atomic<std::size_t> failed{ids.size()};
