@@ -419,9 +419,21 @@ TEST(AppendFile, FailingCallsLeaveTheFileAsItWas) {
     TempDir dir;
     const fs::path path = dir / "a.txt";
     write_file(path, "kept\r\n");
-    EXPECT_EQ(error_message([&] { c.run(path); }), c.failure + path.string() + ": Input/output error");
+    // Run once: the failed close leaves a descriptor that holds the lock.
+    std::string message;
+    int code = -1;
+    try {
+      c.run(path);
+    } catch (const zolt::SystemError& e) {
+      message = e.what();
+      code = e.code();
+    } catch (const zolt::Error& e) {
+      message = e.what();
+      code = 0;
+    }
+    EXPECT_EQ(message, c.failure + path.string() + ": Input/output error");
+    EXPECT_EQ(code, EIO) << c.failure;
     EXPECT_EQ(read_file(path), "kept\r\n") << c.failure;
-    EXPECT_EQ(zolt::test::system_error_code([&] { c.run(path); }), EIO) << c.failure;
   }
 }
 
