@@ -225,6 +225,37 @@ TEST(AppendFile, FileChangedByAnotherProgramDuringTheAppend) {
 
 // A second writer of the same file waits for the first; its own undo then
 // cuts back only to what the file held when it got the lock.
+// The file, or its whole folder, is removed while the append goes on: the
+// writes land in an unlinked file, so the commit must not report success,
+// and nothing is created again in its place.
+TEST(AppendFile, FileRemovedDuringTheAppendFailsTheCommit) {
+  struct Case {
+    const char* what;
+    bool existed;       // the file held a copy before the append
+    bool whole_folder;  // the folder is removed, not just the file
+  };
+  const Case cases[] = {
+      {"a new file removed", false, false},
+      {"an existing file removed", true, false},
+      {"the folder of a new file removed", false, true},
+      {"the folder of an existing file removed", true, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path folder = dir / "out";
+    fs::create_directory(folder);
+    const fs::path path = folder / "a.txt";
+    if (c.existed) write_file(path, "old\r\n");
+    zolt::AppendFile file(path.string());
+    file.write("mine\r\n", 6);
+    c.whole_folder ? static_cast<void>(fs::remove_all(folder)) : static_cast<void>(fs::remove(path));
+    EXPECT_EQ(error_message([&] { file.commit(); }),
+              path.string() + " was removed during this run; what this run wrote to it went with it")
+        << c.what;
+    EXPECT_FALSE(fs::exists(path)) << c.what;
+  }
+}
+
 TEST(AppendFile, WaitsForTheWriterThatHoldsTheLock) {
   TempDir dir;
   const fs::path path = dir / "a.txt";

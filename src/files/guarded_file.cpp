@@ -98,6 +98,13 @@ void GuardedFile::check_unchanged_locked() {
     const std::string failure = "cannot check " + shown_ + ": " + reason(err);
     throw SystemError(with_undo_failure(failure, undo_locked()), err);
   }
+  // Unlinked during the run (its folder removed, say), the file took this
+  // run's bytes with it: nothing was written that anyone can read.
+  if (st.st_nlink == 0) {
+    failed_write_ = shown_ + " was removed during this run; what this run wrote to it went with it";
+    undo_kind = Undo::nothing;
+    throw Error(failed_write_);
+  }
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size != expected_size) fail_changed_locked(size, size);
   // Text placed at offsets grows the file again after another program cut
