@@ -61,8 +61,15 @@ extern "C" int fstat(int fd, struct stat* st) noexcept {
 }
 
 extern "C" int close(int fd) {
-  if (failing(zolt::test::FailingCalls::close)) return -1;
   static const auto next = real<int (*)(int)>("close");
+  // A close that reports a failure has still released the descriptor (and
+  // its lock) on Linux; keeping it open would hold the lock for ever.
+  if (failing(zolt::test::FailingCalls::close)) {
+    const int err = errno;
+    next(fd);
+    errno = err;
+    return -1;
+  }
   return next(fd);
 }
 
