@@ -77,7 +77,33 @@ class Verdict:
     copies of the instance and nothing else, ``copies`` the whole copies
     before the first departure, and ``message`` the verdict in one line, as
     ``zolt verify`` prints it ("ok (2 copies)", "line 5: expected ..."). True
-    in a condition exactly when ok."""
+    in a condition exactly when ok.
+
+    Parameters
+    ----------
+    ok : bool
+        Whether the file holds whole copies of the instance and nothing else.
+    copies : int
+        The whole copies before the first departure.
+    message : str
+        The verdict in one line.
+
+    Returns
+    -------
+    Verdict
+        Made by :func:`verify`; not meant to be built by hand.
+
+    Raises
+    ------
+    dataclasses.FrozenInstanceError
+        On assigning to a field: a verdict does not change.
+
+    Examples
+    --------
+    >>> verdict = zolt.Verdict(ok=True, copies=2, message="ok (2 copies)")
+    >>> bool(verdict), str(verdict)
+    (True, 'ok (2 copies)')
+    """
 
     ok: bool
     copies: int
@@ -98,7 +124,35 @@ class Stats:
     deviation is over all pairs (ddof=0); shares are of the pairs (-0.00 is
     zero, not negative); ``quantiles`` maps 0.05, 0.25, 0.5, 0.75 and 0.95 to
     the values numpy.quantile() gives by default. Without pairs (one point)
-    all but points, pairs and sum are NaN."""
+    all but points, pairs and sum are NaN.
+
+    Parameters
+    ----------
+    points, pairs : int
+        N and N(N - 1)/2.
+    sum, mean, standard_deviation, min, max : float
+        Of the weights of all pairs.
+    negative_share, zero_share : float
+        The shares of the pairs below zero and at zero.
+    quantiles : dict of float to float
+        The 0.05, 0.25, 0.5, 0.75 and 0.95 quantiles.
+
+    Returns
+    -------
+    Stats
+        Made by :func:`stats`; not meant to be built by hand.
+
+    Raises
+    ------
+    dataclasses.FrozenInstanceError
+        On assigning to a field.
+
+    Examples
+    --------
+    >>> s = zolt.stats(type="I", points=4, seed=7)
+    >>> s.points, s.pairs, s.min, s.max, s.negative_share
+    (4, 6, -9.47, 6.78, 0.3333333333333333)
+    """
 
     points: int
     pairs: int
@@ -113,7 +167,39 @@ class Stats:
 
 
 class Build(NamedTuple):
-    """One of the four fixed programs and the files it writes."""
+    """One of the four fixed programs and the files it writes.
+
+    Parameters
+    ----------
+    program : str
+        The program's name.
+    type : str
+        Its weight type, "I" or "II".
+    points : int
+        N.
+    seed : int
+        The seed it draws its instances with.
+    prefix : str
+        The prefix of its file names.
+    files : tuple of str
+        The names of the files it writes, instance 1 first.
+
+    Returns
+    -------
+    Build
+        A named tuple, as :func:`builds` gives them.
+
+    Raises
+    ------
+    AttributeError
+        On assigning to a field: a build does not change.
+
+    Examples
+    --------
+    >>> first = zolt.builds()[0]
+    >>> first.program, first.points, first.seed, first.files[0]
+    ('ZOLT_instance_I_3000', 3000, 3000, 'QORI1_3000.txt')
+    """
 
     program: str
     type: str
@@ -234,6 +320,54 @@ def instance(
     released. ``out``, an N x N C-contiguous float64 or float32 array, is
     filled and returned instead of a new array (its dtype is then the one
     used), which saves taking fresh memory for each of many instances.
+
+    Parameters
+    ----------
+    type : {"I", "II"}
+        The weight type (any case).
+    points : int
+        N, from 1.
+    instance : int, default 1
+        The instance number tt, from 1.
+    seed : int or None, default None
+        0 to 2**32 - 1; None: the fixed build's seed for this type and N.
+    dtype : numpy.float64 or numpy.float32, default numpy.float64
+        The element type of a new array.
+    weights : {"file", "stored"}, default "file"
+        The file's values, or the doubles stored behind the text.
+    jobs : int or None, default None
+        Threads, 0 to 1024; None or 0: one per CPU.
+    out : numpy.ndarray or None, default None
+        An array to fill instead of a new one.
+
+    Returns
+    -------
+    numpy.ndarray
+        The N x N matrix, ``out`` when given.
+
+    Raises
+    ------
+    TypeError
+        For an integer argument that is not an integer (a bool included), a
+        ``dtype`` that is no type, or an ``out`` that is no array.
+    zolt.Error
+        For an unknown type or weights, a number out of range, ``seed=None``
+        where no fixed build has this type and N, another dtype, or an
+        ``out`` of the wrong shape or layout.
+    MemoryError
+        When the matrix cannot be had.
+
+    Examples
+    --------
+    >>> print(zolt.instance("I", 4, seed=7))
+    [[ 0.    5.81  2.35  2.17]
+     [ 5.81  0.   -3.93  6.78]
+     [ 2.35 -3.93  0.   -9.47]
+     [ 2.17  6.78 -9.47  0.  ]]
+    >>> zolt.instance("II", 4, 2, seed=7, dtype=np.float32).dtype
+    dtype('float32')
+    >>> zolt.weight_text(zolt.instance("I", 4, seed=7, weights="stored")[0, 1])
+    ' 5.81'
     """
     t, n, s, tt = _instance_args(type, points, instance, seed)
     stored = _stored(weights)
@@ -268,6 +402,38 @@ def pairs(
     ``weights="stored"``. With ``structured=True``, one array with the fields
     "i", "j" and "weight" instead. The arguments are those of
     :func:`instance`.
+
+    Parameters
+    ----------
+    type, points, instance, seed, dtype, weights
+        As :func:`instance` takes them.
+    structured : bool, default False
+        One structured array instead of three.
+
+    Returns
+    -------
+    tuple of three numpy.ndarray, or numpy.ndarray
+        ``(i, j, weight)``, or the structured array.
+
+    Raises
+    ------
+    TypeError
+        For an integer argument that is not an integer, or a ``dtype`` that
+        is no type.
+    zolt.Error
+        For the wrong values :func:`instance` refuses.
+    MemoryError
+        When the arrays cannot be had.
+
+    Examples
+    --------
+    >>> i, j, w = zolt.pairs("I", 4, seed=7)
+    >>> i, j
+    (array([0, 0, 0, 1, 1, 2], dtype=int32), array([1, 2, 3, 2, 3, 3], dtype=int32))
+    >>> print(w)
+    [ 5.81  2.35  2.17 -3.93  6.78 -9.47]
+    >>> zolt.pairs("I", 4, seed=7, structured=True)[3]
+    (1, 2, -3.93)
     """
     t, n, s, tt = _instance_args(type, points, instance, seed)
     stored = _stored(weights)
@@ -291,7 +457,35 @@ class ReadInfo:
     appended to it), ``points``, N, and what the file's name tells of its
     identity: ``type`` ("I" or "II"), ``instance`` and ``seed`` (the fixed
     build's seed of that type and size), each None when the name tells
-    nothing (a stream, another name)."""
+    nothing (a stream, another name).
+
+    Parameters
+    ----------
+    copy, copies, points : int
+        The copy read, the whole copies and N.
+    type : str or None
+        "I" or "II", from the name.
+    instance, seed : int or None
+        From the name.
+
+    Returns
+    -------
+    ReadInfo
+        Made by ``read(..., info=True)``; not meant to be built by hand.
+
+    Raises
+    ------
+    dataclasses.FrozenInstanceError
+        On assigning to a field.
+
+    Examples
+    --------
+    >>> import io
+    >>> text = b"1   2    5.81 \\r\\n" * 2
+    >>> matrix, told = zolt.read(io.BytesIO(text), copy=2, info=True)
+    >>> told
+    ReadInfo(copy=2, copies=2, points=2, type=None, instance=None, seed=None)
+    """
 
     copy: int
     copies: int
@@ -303,7 +497,32 @@ class ReadInfo:
 
 class CopiesWarning(UserWarning):
     """:func:`read` took copy 1 of a file that holds several copies without
-    being told which: pass ``copy=`` (or ``info=True``, to be told)."""
+    being told which: pass ``copy=`` (or ``info=True``, to be told).
+
+    Parameters
+    ----------
+    message : str
+        What was read, and how to choose.
+
+    Returns
+    -------
+    CopiesWarning
+        Issued through :func:`warnings.warn`.
+
+    Raises
+    ------
+    CopiesWarning
+        Where a warnings filter turns it into an error.
+
+    Examples
+    --------
+    >>> import io, warnings
+    >>> with warnings.catch_warnings():
+    ...     warnings.simplefilter("error", zolt.CopiesWarning)
+    ...     zolt.read(io.BytesIO(b"1   2    5.81 \\r\\n" * 2))
+    Traceback (most recent call last):
+    zolt.CopiesWarning: the file holds 2 copies of the instance and copy 1 was read; pass copy= to choose one, or info=True to be told
+    """
 
 
 @overload
@@ -359,6 +578,56 @@ def read(
     line 7: ...". The array is C-contiguous and holds the reader's memory
     without a copy; the file is read with the GIL released, on ``jobs``
     threads (None or 0: one per CPU) where it is a regular uncompressed file.
+
+    Parameters
+    ----------
+    path_or_file : str, bytes, os.PathLike or binary file object
+        What to read.
+    copy : int or None, default None
+        The copy to read, from 1; None: the first.
+    points : int or None, default None
+        N, for a file that cannot tell it.
+    dtype : numpy.float64 or numpy.float32, default numpy.float64
+        The element type of the matrix.
+    jobs : int or None, default None
+        Threads, 0 to 1024; None or 0: one per CPU.
+    info : bool, default False
+        Return a :class:`ReadInfo` with the matrix.
+
+    Returns
+    -------
+    numpy.ndarray, or tuple of numpy.ndarray and ReadInfo
+        The N x N matrix, with what was read when ``info=True``.
+
+    Raises
+    ------
+    TypeError
+        For a source that is neither a path nor a binary file object, or an
+        integer argument that is not an integer.
+    zolt.Error
+        For a file that is not an instance, a ``copy`` it does not hold, a
+        ``points`` it contradicts, or another dtype.
+    OSError
+        The subclass of its cause (FileNotFoundError, PermissionError, ...)
+        when the file cannot be read.
+    MemoryError
+        When the matrix cannot be had.
+
+    Warns
+    -----
+    CopiesWarning
+        When copy 1 of several is read without ``copy=`` or ``info=True``.
+
+    Examples
+    --------
+    >>> import os, tempfile
+    >>> with tempfile.TemporaryDirectory() as folder:
+    ...     path, = zolt.generate("I", 4, 3, seed=7, folder=folder)
+    ...     matrix, told = zolt.read(path, info=True)
+    >>> bool((matrix == zolt.instance("I", 4, 3, seed=7)).all())
+    True
+    >>> told
+    ReadInfo(copy=1, copies=1, points=4, type='I', instance=3, seed=None)
     """
     c = 1 if copy is None else _integer(copy, "copy", 1, _MAX_INT)
     n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
@@ -398,7 +667,43 @@ def stats(
     ``points`` and ``jobs``), or, without one, of the instance that
     ``type``, ``points``, ``instance`` and ``seed`` name, as :func:`instance`
     takes them, drawn without a file or a matrix. Computed with the GIL
-    released."""
+    released.
+
+    Parameters
+    ----------
+    path_or_file : str, bytes, os.PathLike, binary file object or None
+        The file; None: the instance that the other arguments name.
+    type, points, instance, seed
+        As :func:`instance` takes them, without a file; with one, only
+        ``points`` may be given, as :func:`read` takes it.
+    copy : int, default 1
+        The copy of the file, from 1.
+    jobs : int or None, default None
+        Threads for reading the file; None or 0: one per CPU.
+
+    Returns
+    -------
+    Stats
+        The numbers of the instance.
+
+    Raises
+    ------
+    TypeError
+        For an integer argument that is not an integer, or a source that is
+        neither a path nor a binary file object.
+    zolt.Error
+        For neither a file nor type and points, both a file and
+        ``type``, ``seed`` or ``instance``, the wrong values
+        :func:`instance` refuses, or a file :func:`read` refuses.
+    OSError
+        The subclass of its cause when the file cannot be read.
+
+    Examples
+    --------
+    >>> s = zolt.stats(type="I", points=4, seed=7)
+    >>> s.pairs, round(s.sum, 2), s.quantiles[0.5]
+    (6, 3.71, 2.26)
+    """
     if path_or_file is None:
         if type is None or points is None:
             raise Error("stats() takes a file, or type and points for an instance without one")
@@ -467,6 +772,68 @@ def generate(
     file take turns, as processes do. With
     ``progress=True`` a progress line goes to standard error when that is a
     terminal.
+
+    Parameters
+    ----------
+    type : {"I", "II"}
+        The weight type (any case).
+    points : int
+        N, from 1.
+    instances : int, str or iterable of int, default range(1, 11)
+        The instance numbers.
+    seed : int or None, default None
+        As in :func:`instance`.
+    folder : str, bytes or os.PathLike, default "."
+        Where the files go.
+    prefix : str or None, default None
+        The start of the file names; None: "QORI" or "QORII".
+    replace : bool, default False
+        Replace each file instead of appending to it.
+    npy : bool, default False
+        Write ``.npy`` files of the matrix.
+    weights : {"file", "stored"}, default "file"
+        The values of the ``.npy`` files.
+    compress : {None, "zstd", "gzip"}, default None
+        Compress the text files.
+    level : int or None, default None
+        The compression level.
+    jobs : int or None, default None
+        Threads for compressing; None or 0: one per CPU.
+    progress : bool, default False
+        Show a progress line.
+
+    Returns
+    -------
+    list of str
+        The paths of the files, in the order of their instance numbers.
+
+    Raises
+    ------
+    TypeError
+        For an integer argument that is not an integer.
+    zolt.Error
+        For a wrong argument (unknown type, number out of range, an empty
+        folder name or prefix, a prefix with "/", ``weights="stored"``
+        without ``npy=True``, compression of ``.npy`` files, a ``level``
+        without ``compress``), and for a file that holds something other
+        than whole copies of the same instance.
+    OSError
+        The subclass of its cause when a file cannot be written.
+    KeyboardInterrupt
+        For Ctrl-C, once the file being written is back as it was.
+
+    Examples
+    --------
+    >>> import os, tempfile
+    >>> with tempfile.TemporaryDirectory() as folder:
+    ...     paths = zolt.generate("I", 4, "1-2", seed=7, folder=folder)
+    ...     again = zolt.generate("I", 4, 1, seed=7, folder=folder)  # appends
+    ...     print([os.path.basename(p) for p in paths])
+    ...     print(open(paths[0], "rb").read().count(b"\\n"))
+    ...     print(zolt.verify(paths[0], seed=7))
+    ['QORI1_4.txt', 'QORI2_4.txt']
+    12
+    ok (2 copies)
     """
     t = _weight_type(type)
     n = _integer(points, "points", 1, _MAX_INT)
@@ -522,6 +889,48 @@ def verify(
     Returns a :class:`Verdict`; a file that departs from the instance is a
     verdict, not an error. Raises :class:`zolt.Error` when the instance
     cannot be told, and OSError when the file cannot be read.
+
+    Parameters
+    ----------
+    path_or_file : str, bytes, os.PathLike or binary file object
+        The file to check.
+    type : {"I", "II"} or None, default None
+        The weight type; None: from the name.
+    points, instance : int or None, default None
+        N and tt; None: from the name.
+    seed : int or None, default None
+        None: the fixed build's seed.
+    prefix : str or None, default None
+        The prefix of the name, for a name that does not start with "QORI"
+        or "QORII".
+    jobs : int or None, default None
+        Threads; None or 0: one per CPU.
+
+    Returns
+    -------
+    Verdict
+        True exactly when the file holds whole copies and nothing else.
+
+    Raises
+    ------
+    TypeError
+        For an integer argument that is not an integer, or a source that is
+        neither a path nor a binary file object.
+    zolt.Error
+        When the instance cannot be told from the name and the arguments,
+        or for an argument out of range.
+    OSError
+        The subclass of its cause (FileNotFoundError, ...) when the file
+        cannot be read.
+
+    Examples
+    --------
+    >>> import io
+    >>> good = b"1   2    5.81 \\r\\n"
+    >>> zolt.verify(io.BytesIO(good), type="I", points=2, instance=1, seed=7)
+    Verdict(ok=True, copies=1, message='ok (1 copy)')
+    >>> print(zolt.verify(io.BytesIO(good.replace(b"5", b"6")), type="I", points=2, instance=1, seed=7))
+    line 1: expected '1   2    5.81 ', found '1   2    6.81 '
     """
     t = None if type is None else _weight_type(type)
     n = None if points is None else _integer(points, "points", 1, _MAX_INT)
@@ -538,7 +947,27 @@ def verify(
 
 
 def builds() -> List[Build]:
-    """The four fixed programs: program name, weight type, points, seed, prefix, files."""
+    """The four fixed programs: program name, weight type, points, seed, prefix, files.
+
+    Parameters
+    ----------
+    None
+
+    Returns
+    -------
+    list of Build
+        One for each fixed program.
+
+    Raises
+    ------
+    None
+        It only lists what the library holds.
+
+    Examples
+    --------
+    >>> [(b.type, b.points, b.seed) for b in zolt.builds()]
+    [('I', 3000, 3000), ('I', 5000, 5000), ('II', 5000, 10000), ('II', 3000, 1000)]
+    """
     return [Build(p, t, n, s, prefix, tuple(files)) for p, t, n, s, prefix, files in _core.builds()]
 
 
@@ -550,6 +979,31 @@ def weight_text(weight: float) -> str:
     digits before the point). Raises TypeError for anything else, such as a
     string or a bool, and :class:`zolt.Error` for NaN, infinities and larger
     values.
+
+    Parameters
+    ----------
+    weight : int, float, numpy.integer or numpy.floating
+        The weight.
+
+    Returns
+    -------
+    str
+        Its text, six characters with the sign's place.
+
+    Raises
+    ------
+    TypeError
+        For anything but a real number, such as a string or a bool.
+    zolt.Error
+        For NaN, infinities and magnitudes of 99.995 and more.
+
+    Examples
+    --------
+    >>> zolt.weight_text(3.08), zolt.weight_text(-10), zolt.weight_text(np.float32(0.5))
+    (' 3.08', '-10.00', ' 0.50')
+    >>> zolt.weight_text(100.0)
+    Traceback (most recent call last):
+    zolt.Error: weight 100.0 has no text in the instance format (finite, below 99.995 in magnitude)
     """
     if isinstance(weight, (bool, np.bool_)) or not isinstance(weight, (int, float, np.integer, np.floating)):
         raise TypeError(f"weight must be a real number, not {builtins.type(weight).__name__}")
@@ -588,6 +1042,33 @@ def subset_weight(matrix: Matrix, points: Any) -> float:
     array or sequence of integers. The sum is compensated, so that it does not
     depend on the order of the points. O(k^2) for k points. Raises
     :class:`zolt.Error` for a point out of range or listed twice.
+
+    Parameters
+    ----------
+    matrix : numpy.ndarray
+        A C-contiguous N x N float64 or float32 matrix, such as
+        :func:`instance` or :func:`read` gives.
+    points : array_like of int
+        The subset.
+
+    Returns
+    -------
+    float
+        The weight of the subset (0.0 for fewer than two points).
+
+    Raises
+    ------
+    TypeError
+        For a matrix that is no array, or points that are not integers.
+    zolt.Error
+        For a point out of range or listed twice, or a matrix of the wrong
+        shape, layout or dtype.
+
+    Examples
+    --------
+    >>> d = zolt.instance("I", 4, seed=7)
+    >>> round(zolt.subset_weight(d, [0, 2, 3]), 2)  # 2.35 + 2.17 - 9.47
+    -4.95
     """
     return _core.subset_weight(_matrix(matrix), _points(points))
 
@@ -598,7 +1079,39 @@ def subset_change(
     """How :func:`subset_weight` changes when ``enter`` joins the subset,
     ``leave`` leaves it, or both at once (a swap). O(k). Raises
     :class:`zolt.Error` for a point out of range, an ``enter`` listed
-    already or a ``leave`` not listed."""
+    already or a ``leave`` not listed.
+
+    Parameters
+    ----------
+    matrix : numpy.ndarray
+        A C-contiguous N x N float64 or float32 matrix, such as
+        :func:`instance` or :func:`read` gives.
+    points : array_like of int
+        The subset.
+    enter, leave : int or None, default None
+        The point that enters and the point that leaves; at least one.
+
+    Returns
+    -------
+    float
+        The new weight less the old.
+
+    Raises
+    ------
+    TypeError
+        For a matrix that is no array, or points that are not integers.
+    zolt.Error
+        For the points above, neither ``enter`` nor ``leave``, or a matrix
+        of the wrong shape, layout or dtype.
+
+    Examples
+    --------
+    >>> d = zolt.instance("I", 4, seed=7)
+    >>> round(zolt.subset_change(d, [0, 2], enter=3), 2)  # 2.17 - 9.47
+    -7.3
+    >>> round(zolt.subset_change(d, [0, 2], enter=1, leave=0), 2)  # -3.93 - 2.35
+    -6.28
+    """
     e = None if enter is None else _point(enter, "enter")
     l = None if leave is None else _point(leave, "leave")
     return _core.subset_change(_matrix(matrix), _points(points), e, l)
@@ -612,6 +1125,39 @@ class SubsetGains:
     and a move O(N). ``gains()`` gives all of them as one array, for
     ``numpy.argmax`` and the like. The matrix is kept and must not be changed
     while the structure is used.
+
+    Parameters
+    ----------
+    matrix : numpy.ndarray
+        A C-contiguous N x N float64 or float32 matrix, such as
+        :func:`instance` or :func:`read` gives.
+    points : array_like of int, default ()
+        The subset to start from.
+
+    Returns
+    -------
+    SubsetGains
+        The structure, which keeps a reference to ``matrix``.
+
+    Raises
+    ------
+    TypeError
+        For a matrix that is no array, or points that are not integers.
+    zolt.Error
+        For a point out of range or listed twice, or a matrix of the wrong
+        shape, layout or dtype.
+
+    Examples
+    --------
+    >>> d = zolt.instance("I", 4, seed=7)
+    >>> g = zolt.SubsetGains(d, [0, 2])
+    >>> round(g.weight, 2), len(g), 2 in g
+    (2.35, 2, True)
+    >>> int(np.argmax(g.gains()))
+    0
+    >>> g.swap(0, 1)
+    >>> sorted(g.points.tolist()), round(g.weight, 2)
+    ([1, 2], -3.93)
     """
 
     def __init__(self, matrix: Matrix, points: Any = ()) -> None:
@@ -620,12 +1166,54 @@ class SubsetGains:
 
     @property
     def weight(self) -> float:
-        """The weight of the subset."""
+        """The weight of the subset.
+
+        Parameters
+        ----------
+        None
+
+        Returns
+        -------
+        float
+            The sum of the weights of the pairs inside the subset.
+
+        Raises
+        ------
+        None
+            It gives a kept value.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> round(g.weight, 2)
+        2.35
+        """
         return float(self._core.weight)
 
     @property
     def points(self) -> np.ndarray:
-        """The points of the subset, in no fixed order."""
+        """The points of the subset, in no fixed order.
+
+        Parameters
+        ----------
+        None
+
+        Returns
+        -------
+        numpy.ndarray
+            A new int32 array of the points.
+
+        Raises
+        ------
+        None
+            It copies a kept list.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> sorted(g.points.tolist())
+        [0, 2]
+        """
         return self._core.points
 
     def __len__(self) -> int:
@@ -635,33 +1223,231 @@ class SubsetGains:
         return self._core.__contains__(_point(point, "point"))
 
     def gains(self) -> "npt.NDArray[np.float64]":
-        """Every point's gain, as a float64 array of N."""
+        """Every point's gain, as a float64 array of N.
+
+        Parameters
+        ----------
+        None
+
+        Returns
+        -------
+        numpy.ndarray
+            A new float64 array: entry p is ``gain(p)``.
+
+        Raises
+        ------
+        None
+            It copies kept values.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> print(g.gains())
+        [ 2.35  1.88  2.35 -7.3 ]
+        """
         return self._core.gains()
 
     def gain(self, point: int) -> float:
-        """The total weight between ``point`` and the subset's other points."""
+        """The total weight between ``point`` and the subset's other points.
+
+        Parameters
+        ----------
+        point : int
+            A point, from 0.
+
+        Returns
+        -------
+        float
+            The gain of ``point``.
+
+        Raises
+        ------
+        TypeError
+            For a point that is not an integer.
+        zolt.Error
+            For a point out of range.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> round(g.gain(1), 2)  # 5.81 - 3.93
+        1.88
+        """
         return self._core.gain(_point(point, "point"))
 
     def change_entering(self, point: int) -> float:
-        """The change of the weight if ``point`` (not in the subset) entered."""
+        """The change of the weight if ``point`` (not in the subset) entered.
+
+        Parameters
+        ----------
+        point : int
+            A point outside the subset.
+
+        Returns
+        -------
+        float
+            The new weight less the old; the subset stays as it is.
+
+        Raises
+        ------
+        TypeError
+            For a point that is not an integer.
+        zolt.Error
+            For a point out of range or in the subset.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> round(g.change_entering(3), 2)
+        -7.3
+        """
         return self._core.change_entering(_point(point, "point"))
 
     def change_leaving(self, point: int) -> float:
-        """The change of the weight if ``point`` (in the subset) left."""
+        """The change of the weight if ``point`` (in the subset) left.
+
+        Parameters
+        ----------
+        point : int
+            A point of the subset.
+
+        Returns
+        -------
+        float
+            The new weight less the old; the subset stays as it is.
+
+        Raises
+        ------
+        TypeError
+            For a point that is not an integer.
+        zolt.Error
+            For a point out of range or not in the subset.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> round(g.change_leaving(0), 2)
+        -2.35
+        """
         return self._core.change_leaving(_point(point, "point"))
 
     def change_swapping(self, out: int, into: int) -> float:
-        """The change if ``out`` (in the subset) left and ``into`` entered."""
+        """The change if ``out`` (in the subset) left and ``into`` entered.
+
+        Parameters
+        ----------
+        out : int
+            A point of the subset.
+        into : int
+            A point outside it.
+
+        Returns
+        -------
+        float
+            The new weight less the old; the subset stays as it is.
+
+        Raises
+        ------
+        TypeError
+            For a point that is not an integer.
+        zolt.Error
+            For a point out of range, an ``out`` not in the subset or an
+            ``into`` in it.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> round(g.change_swapping(0, 1), 2)
+        -6.28
+        """
         return self._core.change_swapping(_point(out, "out"), _point(into, "into"))
 
     def enter(self, point: int) -> None:
-        """``point`` enters the subset. O(N)."""
+        """``point`` enters the subset. O(N).
+
+        Parameters
+        ----------
+        point : int
+            A point outside the subset.
+
+        Returns
+        -------
+        None
+            The subset and the gains change in place.
+
+        Raises
+        ------
+        TypeError
+            For a point that is not an integer.
+        zolt.Error
+            For a point out of range or in the subset already.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> g.enter(3)
+        >>> len(g), round(g.weight, 2)
+        (3, -4.95)
+        """
         self._core.enter(_point(point, "point"))
 
     def leave(self, point: int) -> None:
-        """``point`` leaves the subset. O(N)."""
+        """``point`` leaves the subset. O(N).
+
+        Parameters
+        ----------
+        point : int
+            A point of the subset.
+
+        Returns
+        -------
+        None
+            The subset and the gains change in place.
+
+        Raises
+        ------
+        TypeError
+            For a point that is not an integer.
+        zolt.Error
+            For a point out of range or not in the subset.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> g.leave(0)
+        >>> sorted(g.points.tolist()), round(g.gain(0), 2)
+        ([2], 2.35)
+        """
         self._core.leave(_point(point, "point"))
 
     def swap(self, out: int, into: int) -> None:
-        """``out`` leaves and ``into`` enters. O(N)."""
+        """``out`` leaves and ``into`` enters. O(N).
+
+        Parameters
+        ----------
+        out : int
+            A point of the subset.
+        into : int
+            A point outside it.
+
+        Returns
+        -------
+        None
+            The subset and the gains change in place.
+
+        Raises
+        ------
+        TypeError
+            For a point that is not an integer.
+        zolt.Error
+            For a point out of range, an ``out`` not in the subset or an
+            ``into`` in it.
+
+        Examples
+        --------
+        >>> g = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2])
+        >>> g.swap(0, 1)
+        >>> sorted(g.points.tolist()), round(g.weight, 2)
+        ([1, 2], -3.93)
+        """
         self._core.swap(_point(out, "out"), _point(into, "into"))
