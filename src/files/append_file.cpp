@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/file_lock.h"
+#include "common/file_reads.h"
 #include "files/guarded_file.h"
 #include "files/target_file.h"
 #include "zolt/error.h"
@@ -40,21 +41,10 @@ void refuse_broken_end(const ExistingContent& existing) {
 
 }  // namespace
 
-std::uint64_t ExistingContent::data_end() const {
-  const off_t hole = ::lseek(fd_, 0, SEEK_HOLE);
-  return hole < 0 ? size_ : std::min(size_, static_cast<std::uint64_t>(hole));
-}
+std::uint64_t ExistingContent::data_end() const { return detail::data_end_of(fd_, 0, size_); }
 
 std::size_t ExistingContent::read_at(std::uint64_t offset, char* out, std::size_t size) const {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::pread(fd_, out + got, size - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_system_error("cannot read", path_, errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got;
+  return detail::read_fully_at(fd_, offset, out, size, path_);
 }
 
 AppendFile::AppendFile(const std::string& path, const WaitNotice& on_wait, const ExistingCheck& check)

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/file_reads.h"
 #include "zolt/error.h"
 #include "zolt/interruption.h"
 
@@ -51,21 +52,12 @@ void ReadOnlyFile::inspect() {
   start_ = at > 0 ? static_cast<std::uint64_t>(at) : 0;
   if (start_ > size_) start_ = size_;
   // File systems without holes report none: the data end is then the size.
-  const off_t hole = ::lseek(fd_, static_cast<off_t>(start_), SEEK_HOLE);
-  data_end_ = hole < 0 ? size_ : std::min(size_, static_cast<std::uint64_t>(hole));
+  data_end_ = detail::data_end_of(fd_, start_, size_);
   if (::lseek(fd_, static_cast<off_t>(start_), SEEK_SET) < 0) throw_system_error("cannot read", name_, errno);
 }
 
 std::size_t ReadOnlyFile::read_at(std::uint64_t offset, char* out, std::size_t size) const {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::pread(fd_, out + got, size - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_system_error("cannot read", name_, errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got;
+  return detail::read_fully_at(fd_, offset, out, size, name_);
 }
 
 bool ReadOnlyFile::writer_came() const {
