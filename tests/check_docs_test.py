@@ -178,3 +178,53 @@ def test_citation(tmp_path, monkeypatch, change, fault):
         assert faults == []
     else:
         assert len(faults) == 1 and fault in faults[0], faults
+
+
+SETUP = """#!/usr/bin/env bash
+packages=(
+  cmake g++ make    # the build
+  git               # listing the files
+)
+install_missing "${packages[@]}"
+"""
+LISTED = """# Contributing
+
+<!-- generated from scripts/setup by scripts/check-docs --update-dependencies -->
+| Debian packages | for |
+|---|---|
+| `cmake` `g++` `make` | the build |
+| `git` | listing the files |
+<!-- end of the list from scripts/setup -->
+
+The rest.
+"""
+
+
+@pytest.mark.parametrize("setup_change, page_change, fault", [
+    (None, None, None),
+    (("  git ", "  git zstd "), None, "differs from scripts/setup's packages"),
+    (None, ("| `git` | listing the files |\n", ""), "differs from scripts/setup's packages"),
+    (None, ("<!-- end of the list from scripts/setup -->\n", ""), "no list of dependencies"),
+    (("# listing the files", ""), None, "'git' has no comment"),
+])
+def test_the_dependencies_are_made_from_setup(tmp_path, monkeypatch, setup_change, page_change, fault):
+    checker = load_checker()
+    monkeypatch.setattr(checker, "ROOT", tmp_path)
+    setup, page = tmp_path / "setup", tmp_path / "CONTRIBUTING.md"
+    setup.write_text(SETUP if setup_change is None else SETUP.replace(*setup_change, 1))
+    page.write_text(LISTED if page_change is None else LISTED.replace(*page_change, 1))
+    faults = checker.check_dependencies(setup, page)
+    if fault is None:
+        assert faults == []
+    else:
+        assert len(faults) == 1 and fault in faults[0], faults
+
+
+def test_update_makes_the_list_again(tmp_path, monkeypatch):
+    checker = load_checker()
+    monkeypatch.setattr(checker, "ROOT", tmp_path)
+    setup, page = tmp_path / "setup", tmp_path / "CONTRIBUTING.md"
+    setup.write_text(SETUP)
+    page.write_text(LISTED.replace("| `git` | listing the files |\n", "| `gcc` | old |\n"))
+    assert checker.check_dependencies(setup, page, update=True) == []
+    assert page.read_text() == LISTED
