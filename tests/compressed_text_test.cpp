@@ -93,6 +93,24 @@ TEST(CompressedText, DecompressesToTheText) {
   }
 }
 
+// The same set made on machines of different sizes is the same bytes: the
+// threads change how fast, never what. The text (8 MB) is long enough at
+// level 1 for libzstd to cut it into several jobs of its workers, and a
+// part starts mid-instance.
+TEST(CompressedText, SameBytesOnAnyNumberOfThreads) {
+  const InstanceId id{WeightType::I, 1000, 7u, 1};
+  for (const TextCompression kind : {TextCompression::zstd, TextCompression::gzip}) {
+    for (const PairSpan span : {PairSpan{0, zolt::pair_count(1000)}, zolt::instance_part(1000, 2, 3)}) {
+      const std::string one = compress(id, span, {kind, 1, 1}).bytes;
+      for (const unsigned threads : {2u, 4u}) {
+        EXPECT_TRUE(compress(id, span, {kind, 1, threads}).bytes == one)
+            << (kind == TextCompression::zstd ? "zstd" : "gzip") << " on " << threads
+            << " threads differs from one thread, pairs from " << span.first;
+      }
+    }
+  }
+}
+
 // The form of the data: a zstd frame whose header asks for a checksum, and
 // gzip members that each stand alone; two runs appended make one file of
 // both texts.

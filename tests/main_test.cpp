@@ -163,7 +163,7 @@ TEST(ZoltUsage, HelpAndVersion) {
   }
   // What a user must know before the first run.
   const std::string generate = out_of({"help", "generate"});
-  EXPECT_NE(generate.find("Files that exist are appended to"), std::string::npos);
+  EXPECT_NE(generate.find("Parts and .npy files are written whole"), std::string::npos);
   EXPECT_NE(generate.find("Instance numbers above 10 continue"), std::string::npos);
   const std::string verify = out_of({"help", "verify"});
   EXPECT_NE(verify.find("Exit status: 0 when every file is ok, 1 when a file is not ok or cannot be read, 2 "

@@ -121,8 +121,9 @@ struct Cli {
     generate =
         app.add_subcommand("generate", "Write instance files, in exactly the bytes of the fixed programs");
     generate->footer(
-        "Files that exist are appended to, as the fixed programs do: a second run adds a second copy. "
-        "--replace writes new files instead.\nInstance numbers above 10 continue the generator sequence "
+        "Whole text files that exist are appended to, as the fixed programs do: a second run adds a second "
+        "copy. Parts and .npy files are written whole: one that exists is refused. --replace writes new "
+        "files instead.\nInstance numbers above 10 continue the generator sequence "
         "of the run: instance 11 takes the draws that follow those of instance 10.");
     generate->add_option("-t,--type", type, "Weight type: I (k/3000) or II ((30000+k)/6000)")
         ->required()

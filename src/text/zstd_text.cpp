@@ -3,6 +3,7 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +31,13 @@ std::unique_ptr<ZSTD_CCtx, FreeContext> make_context(int level, unsigned threads
   checked(ZSTD_CCtx_setParameter(c.get(), ZSTD_c_compressionLevel, level));
   // A reader finds damage that would otherwise pass as text.
   checked(ZSTD_CCtx_setParameter(c.get(), ZSTD_c_checksumFlag, 1));
-  // A libzstd built without threads refuses workers; it then compresses on
-  // the thread that consumes the text, which gives the same bytes.
-  if (threads > 1) ZSTD_CCtx_setParameter(c.get(), ZSTD_c_nbWorkers, static_cast<int>(threads));
+  // Workers always, one at least: libzstd's bytes are the same for any
+  // number of workers, but not without them (its single-threaded mode cuts
+  // the frame into other blocks), so that the same set made with -j 1 and
+  // -j 4 is the same bytes. A libzstd built without threads refuses
+  // workers; it then compresses on the thread that consumes the text, the
+  // same bytes for every -j on that build.
+  ZSTD_CCtx_setParameter(c.get(), ZSTD_c_nbWorkers, static_cast<int>(std::max(threads, 1u)));
   return c;
 }
 
