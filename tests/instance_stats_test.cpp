@@ -21,21 +21,13 @@ using zolt::InstanceId;
 using zolt::InstanceStats;
 using zolt::WeightType;
 
-// The exact sum of file weights rounded once, in integers: each weight is a
-// whole multiple of 2^-59 below 16 in magnitude, so a 64-bit number, added
-// in two halves of 30 bits and more that cannot overflow.
-double integer_sum(const std::vector<double>& w) {
-  std::int64_t high = 0;
-  std::int64_t low = 0;
-  for (const double x : w) {
-    const auto units = static_cast<std::int64_t>(std::ldexp(x, 59));
-    high += units >> 30;  // floor, so that the low half is never negative
-    low += units & ((std::int64_t{1} << 30) - 1);
+// A weight's text as whole hundredths: its digits without the point.
+std::int64_t hundredths_of(const std::string& text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c != '.' && c != ' ') digits += c;
   }
-  high += low >> 30;
-  low &= (std::int64_t{1} << 30) - 1;
-  // Exact, and then one rounded addition.
-  return std::ldexp(std::ldexp(static_cast<double>(high), 30) + static_cast<double>(low), -59);
+  return std::stoll(digits);
 }
 
 // The numbers computed another way, from the text alone: the weights parsed
@@ -43,20 +35,27 @@ double integer_sum(const std::vector<double>& w) {
 // quantiles from the sorted weights.
 InstanceStats from_text(const std::string& text, int N) {
   std::vector<double> w;
+  std::vector<std::int64_t> texts;
+  std::int64_t hundredths = 0;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t gap = line.rfind("   ");
     w.push_back(std::strtod(line.c_str() + gap + 3, nullptr));
+    texts.push_back(hundredths_of(line.substr(gap + 3, line.find('\r') - gap - 3)));
+    hundredths += texts.back();
   }
   InstanceStats s;
   s.points = N;
   s.pairs = w.size();
-  s.sum = integer_sum(w);
-  s.mean = s.sum / static_cast<double>(w.size());
+  // The exact sum of the texts, rounded once; the mean likewise.
+  s.sum = static_cast<double>(hundredths) / 100;
+  s.mean = static_cast<double>(hundredths) / (100 * static_cast<double>(w.size()));
+  // In hundredths, which are exact.
+  const long double mean = static_cast<long double>(hundredths) / static_cast<long double>(w.size());
   long double squares = 0;
-  for (const double x : w)
-    squares += (x - static_cast<long double>(s.mean)) * (x - static_cast<long double>(s.mean));
-  s.standard_deviation = static_cast<double>(std::sqrt(squares / static_cast<long double>(w.size())));
+  for (const std::int64_t x : texts)
+    squares += (static_cast<long double>(x) - mean) * (static_cast<long double>(x) - mean);
+  s.standard_deviation = static_cast<double>(std::sqrt(squares / static_cast<long double>(w.size())) / 100);
   std::sort(w.begin(), w.end());
   s.min = w.front();
   s.max = w.back();
@@ -102,6 +101,21 @@ TEST(InstanceStats, AgreeWithTheTextComputedApart) {
     expect_stats(zolt::instance_stats(id), want, which + ", drawn");
     expect_stats(zolt::instance_stats(zolt::InstanceSource::text(text)), want, which + ", read");
   }
+}
+
+// The sums a paper prints, of the files' texts to the hundredth: the sum of
+// the binary doubles of the weights is 8329.800000000001 for the first.
+TEST(InstanceStats, SumsOfFixedInstancesAreTheirTextsSums) {
+  struct Case {
+    InstanceId id;
+    double sum;
+  };
+  const Case cases[] = {
+      {{WeightType::I, 3000, 3000u, 1}, 8329.80},
+      {{WeightType::I, 5000, 5000u, 3}, -9250.21},
+      {{WeightType::II, 5000, 10000u, 3}, -4190.40},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zolt::instance_stats(c.id).sum, c.sum) << c.id.N << " " << c.id.tt;
 }
 
 // Three weights worked out by hand, -0.00 among them, which is zero and not

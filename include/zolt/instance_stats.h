@@ -19,13 +19,23 @@ namespace zolt {
 inline constexpr std::array<double, 5> kStatsQuantiles{0.05, 0.25, 0.5, 0.75, 0.95};
 
 // Of the weights of the pairs i < j. Without pairs (N < 2) every number but
-// points, pairs and sum is NaN.
+// points, pairs and sum is NaN. The weights of a file are whole hundredths,
+// and sum, mean and standard deviation come from their exact integer
+// moments: the sum is the double nearest to the exact sum of the texts
+// (8329.8 for instance 1 of ZOLT_instance_I_3000, where the sum of the
+// doubles is 8329.800000000001), the mean the double nearest to that exact
+// sum over the pairs, the standard deviation the root of the exact moment
+// within two units in the last place. A matrix holding other doubles gets
+// the exact sum of its doubles, rounded once.
 struct InstanceStats {
   static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   int points = 0;
   std::uint64_t pairs = 0;
+  // The whole copies of the instance that a file read holds (the numbers
+  // are of the one ReadOptions::copy chose); 1 for an instance drawn.
+  int copies = 1;
   double sum = 0;                     // the exact sum, rounded once
-  double mean = kNone;                // sum / pairs
+  double mean = kNone;                // the exact sum / pairs, rounded once
   double standard_deviation = kNone;  // over all pairs (divided by pairs, not pairs - 1)
   double min = kNone;
   double max = kNone;

@@ -20,6 +20,7 @@ py::dict as_dict(const InstanceStats& s) {
   py::dict d;
   d["points"] = s.points;
   d["pairs"] = s.pairs;
+  d["copies"] = s.copies;
   d["sum"] = s.sum;
   d["mean"] = s.mean;
   d["standard_deviation"] = s.standard_deviation;

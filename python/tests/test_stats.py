@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
 """zolt.stats: the numbers of an instance, against Python's own from the text."""
 
+import fractions
 import json
 import math
 import os
 import statistics
 import subprocess
+import warnings
 
 import numpy as np
 import pytest
@@ -15,15 +17,17 @@ import zolt
 
 def from_text(path):
     """The numbers computed apart: float() of each weight's text is its file
-    value; math.fsum is exact; statistics.pstdev works in fractions."""
-    weights = [float(line.split()[2]) for line in open(path, "rb")]
+    value; the texts' digits are exact hundredths, and Python's division of
+    integers rounds once; statistics.pstdev works in fractions."""
+    texts = [line.split()[2] for line in open(path, "rb")]
+    weights = [float(t) for t in texts]
+    hundredths = [int(t.replace(b".", b"")) for t in texts]
     n = len(weights)
-    total = math.fsum(weights)
     return {
         "pairs": n,
-        "sum": total,
-        "mean": total / n,
-        "standard_deviation": statistics.pstdev(weights),
+        "sum": sum(hundredths) / 100,
+        "mean": sum(hundredths) / (100 * n),
+        "standard_deviation": statistics.pstdev([fractions.Fraction(h, 100) for h in hundredths]),
         "min": min(weights),
         "max": max(weights),
         "negative_share": sum(w < 0 for w in weights) / n,
@@ -61,8 +65,23 @@ def test_stats_agree_with_the_text(tmp_path, type, points, seed, tt):
 def test_a_fixed_build_file(tmp_path):
     s = zolt.stats(type="I", points=3000, instance=1)
     assert (s.points, s.pairs) == (3000, 4498500)
+    # The texts' sum, 832,980 hundredths; the doubles' sum is 8329.800000000001.
+    assert s.sum == 8329.8
     assert -10 <= s.min < 0 < s.max <= 10
     assert 0.49 < s.negative_share < 0.51
+
+
+def test_copy_1_of_several_is_told_as_read_tells_it(tmp_path):
+    (path,) = zolt.generate("I", 30, 2, seed=4, folder=tmp_path)
+    zolt.generate("I", 30, 2, seed=4, folder=tmp_path)
+    with pytest.warns(zolt.CopiesWarning, match="holds 2 copies"):
+        first = zolt.stats(path)
+    with open(path, "rb") as f, pytest.warns(zolt.CopiesWarning, match="holds 2 copies"):
+        zolt.stats(f)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", zolt.CopiesWarning)
+        assert zolt.stats(path, copy=2) == first
+        zolt.stats(type="I", points=30, instance=2, seed=4)
 
 
 def test_no_pairs_and_wrong_calls(tmp_path):

@@ -120,7 +120,9 @@ class Verdict:
 class Stats:
     """The numbers that describe an instance, of its file values (each
     weight the double nearest to its text), as ``zolt stats`` prints them:
-    the sum is exact, rounded once; the mean is sum / pairs; the standard
+    the sum is the exact sum of the texts, from their integer hundredths,
+    rounded once (8329.8 for QORI1_3000.txt); the mean is that exact sum
+    over the pairs, rounded once; the standard
     deviation is over all pairs (ddof=0); shares are of the pairs (-0.00 is
     zero, not negative); ``quantiles`` maps 0.05, 0.25, 0.5, 0.75 and 0.95 to
     the values numpy.quantile() gives by default. Without pairs (one point)
@@ -496,8 +498,9 @@ class ReadInfo:
 
 
 class CopiesWarning(UserWarning):
-    """:func:`read` took copy 1 of a file that holds several copies without
-    being told which: pass ``copy=`` (or ``info=True``, to be told).
+    """:func:`read` or :func:`stats` took copy 1 of a file that holds several
+    copies without being told which: pass ``copy=`` (or, to :func:`read`,
+    ``info=True``, to be told).
 
     Parameters
     ----------
@@ -642,14 +645,19 @@ def read(
     told = ReadInfo(copy=got_copy, copies=copies, points=N, type=t, instance=tt, seed=s)
     if info:
         return matrix, told
-    if copy is None and copies > 1:
-        warnings.warn(
-            f"the file holds {copies} copies of the instance and copy 1 was read; "
-            "pass copy= to choose one, or info=True to be told",
-            CopiesWarning,
-            stacklevel=2,
-        )
+    if copy is None:
+        _warn_of_copies(copies, "pass copy= to choose one, or info=True to be told")
     return matrix
+
+
+def _warn_of_copies(copies: int, how: str) -> None:
+    # One rule for read() and stats(): copy 1 taken unasked from several.
+    if copies > 1:
+        warnings.warn(
+            f"the file holds {copies} copies of the instance and copy 1 was read; {how}",
+            CopiesWarning,
+            stacklevel=3,
+        )
 
 
 def stats(
@@ -659,7 +667,7 @@ def stats(
     points: Optional[int] = None,
     instance: int = 1,
     seed: Optional[int] = None,
-    copy: int = 1,
+    copy: Optional[int] = None,
     jobs: Optional[int] = None,
 ) -> Stats:
     """The numbers that describe an instance: of a file (a path or a binary
@@ -676,8 +684,10 @@ def stats(
     type, points, instance, seed
         As :func:`instance` takes them, without a file; with one, only
         ``points`` may be given, as :func:`read` takes it.
-    copy : int, default 1
-        The copy of the file, from 1.
+    copy : int or None, default None
+        The copy of the file, from 1; None: the first, with a
+        :class:`CopiesWarning` when the file holds several, as :func:`read`
+        gives.
     jobs : int or None, default None
         Threads for reading the file; None or 0: one per CPU.
 
@@ -708,16 +718,23 @@ def stats(
         if type is None or points is None:
             raise Error("stats() takes a file, or type and points for an instance without one")
         t, n, s, tt = _instance_args(type, points, instance, seed)
-        return Stats(**_core.stats_of_instance(t, n, s, tt))
+        numbers = _core.stats_of_instance(t, n, s, tt)
+        del numbers["copies"]
+        return Stats(**numbers)
     if type is not None or seed is not None or instance != 1:
         raise Error("stats(): a file tells its instance; give a file or type, points, instance and seed")
-    c = _integer(copy, "copy", 1, _MAX_INT)
+    c = 1 if copy is None else _integer(copy, "copy", 1, _MAX_INT)
     n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
     threads = _jobs(jobs)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
-        return Stats(**_core.stats_of_file(_text_path(path_or_file, "the path"), c, n, threads))
-    data, name = _read_all(path_or_file, "stats")
-    return Stats(**_core.stats_of_text(data, name, c, n, threads))
+        numbers = _core.stats_of_file(_text_path(path_or_file, "the path"), c, n, threads)
+    else:
+        data, name = _read_all(path_or_file, "stats")
+        numbers = _core.stats_of_text(data, name, c, n, threads)
+    if copy is None:
+        _warn_of_copies(numbers["copies"], "pass copy= to choose one")
+    del numbers["copies"]
+    return Stats(**numbers)
 
 
 def _instance_numbers(instances: Any) -> List[int]:

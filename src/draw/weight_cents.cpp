@@ -4,23 +4,11 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/wide_multiply.h"
+
 namespace zolt::detail {
 
 namespace {
-
-// a * b as a 128-bit number, in 64-bit halves: there is no wider integer
-// type on every host.
-struct Wide {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-constexpr Wide multiply(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32;
-  const std::uint64_t b0 = b & 0xFFFFFFFF, b1 = b >> 32;
-  const std::uint64_t low_low = a0 * b0;
-  const std::uint64_t middle = (low_low >> 32) + (a1 * b0 & 0xFFFFFFFF) + a0 * b1;
-  return {a1 * b1 + (a1 * b0 >> 32) + (middle >> 32), (middle << 32) | (low_low & 0xFFFFFFFF)};
-}
 
 // Whether the stored double nearest to half a cent above `whole` cents is
 // written with whole + 1 cents. The text takes the double x to 17

@@ -7,6 +7,7 @@
 
 #include "common/preconditions.h"
 #include "stats/exact_sum.h"
+#include "stats/hundredths_moments.h"
 #include "stats/weight_tally.h"
 #include "zolt/instance_pairs.h"
 
@@ -45,23 +46,31 @@ InstanceStats stats_of(int N, const detail::WeightTally& weights) {
   s.pairs = pair_count(N);
   if (s.pairs == 0) return s;
   const std::vector<WeightCount> tally = weights.sorted();
-  detail::ExactSum sum;
   std::uint64_t negative = 0;
   std::uint64_t zero = 0;
   for (const WeightCount& w : tally) {
-    sum.add_product(static_cast<double>(w.count), w.value);
     if (w.value < 0) negative += w.count;
     if (w.value == 0) zero += w.count;
   }
   const auto n = static_cast<double>(s.pairs);
-  s.sum = sum.result();
-  s.mean = s.sum / n;
-  detail::ExactSum squares;
-  for (const WeightCount& w : tally) {
-    const double d = w.value - s.mean;
-    squares.add_product(static_cast<double>(w.count), d * d);
+  if (const auto exact =
+          weights.hundredths_only() ? detail::hundredths_moments(weights, s.pairs) : std::nullopt) {
+    s.sum = exact->sum;
+    s.mean = exact->mean;
+    s.standard_deviation = exact->standard_deviation;
+  } else {
+    // Other doubles (a matrix of stored weights): their own exact sum.
+    detail::ExactSum sum;
+    for (const WeightCount& w : tally) sum.add_product(static_cast<double>(w.count), w.value);
+    s.sum = sum.result();
+    s.mean = s.sum / n;
+    detail::ExactSum squares;
+    for (const WeightCount& w : tally) {
+      const double d = w.value - s.mean;
+      squares.add_product(static_cast<double>(w.count), d * d);
+    }
+    s.standard_deviation = std::sqrt(squares.result() / n);
   }
-  s.standard_deviation = std::sqrt(squares.result() / n);
   s.min = tally.front().value;
   s.max = tally.back().value;
   s.negative_share = static_cast<double>(negative) / n;
@@ -92,7 +101,9 @@ InstanceStats instance_stats(const InstanceMatrix& matrix) {
 InstanceStats instance_stats(const InstanceSource& source, const ReadOptions& options) {
   InstanceMatrix m;
   read_instance(source, m, options);
-  return instance_stats(m);
+  InstanceStats s = instance_stats(m);
+  s.copies = m.copies;
+  return s;
 }
 
 }  // namespace zolt

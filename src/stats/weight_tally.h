@@ -35,8 +35,16 @@ class WeightTally {
   // The weights that occur, in increasing order, each with its count.
   std::vector<WeightCount> sorted() const;
 
- private:
+  // Whether every weight was the value of a two-decimal text, so that the
+  // tally is one count per whole number of hundredths.
+  bool hundredths_only() const { return others_.empty(); }
+  // The count of weights of c hundredths, |c| <= kMaxCents.
+  std::uint64_t count_of_hundredths(long c) const {
+    return by_cents_[static_cast<std::size_t>(c + kMaxCents)];
+  }
   static constexpr long kMaxCents = 9999;
+
+ private:
   void add_other(double w);
 
   // The double nearest to cents / 100, which is what reading "c.cc" gives.
