@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "zolt/error.h"
 #include "zolt/instance_text.h"
 
 namespace {
@@ -36,6 +37,16 @@ TEST(InstanceSize, IsThatOfTheWrittenText) {
   }
   // One thread gives the same sums as many.
   EXPECT_EQ(zolt::instance_text_sizes(ids, 1), bytes);
+}
+
+// An id that names no instance has no size, not a size of 0.
+TEST(InstanceSize, RefusesWhatNamesNoInstance) {
+  for (const InstanceId& id :
+       {InstanceId{WeightType::I, -1, 7u, 1}, InstanceId{WeightType::I, 0, 7u, 1},
+        InstanceId{WeightType::II, 5, 7u, 0}, InstanceId{static_cast<WeightType>(3), 5, 7u, 1}}) {
+    EXPECT_THROW(zolt::instance_text_sizes({{WeightType::I, 4, 1u, 1}, id}), zolt::Error)
+        << id.N << " " << id.tt;
+  }
 }
 
 }  // namespace

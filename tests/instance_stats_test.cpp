@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/error_message.h"
 #include "support/instances.h"
 #include "zolt/error.h"
 #include "zolt/instance_pairs.h"
@@ -159,6 +161,20 @@ TEST(InstanceStats, AnyDoublesOfAMatrix) {
   EXPECT_DOUBLE_EQ(s.negative_share, 1.0 / 6);
   m.weights[1] = std::nan("");
   EXPECT_THROW(zolt::instance_stats(m), zolt::Error);
+}
+
+// A matrix whose weights are not N * N is refused, not read past its end.
+TEST(InstanceStats, RefusesAMatrixOfAnotherSize) {
+  const std::pair<int, std::size_t> cases[] = {{300, 10}, {2, 5}, {0, 1}, {-1, 0}};
+  for (const auto& [N, size] : cases) {
+    zolt::InstanceMatrix m;
+    m.N = N;
+    m.weights.assign(size, 1.0);
+    const std::string expected = N < 0 ? "instance_stats: N = -1 points"
+                                       : "instance_stats: the matrix holds " + std::to_string(size) +
+                                             " weights, not N * N for N = " + std::to_string(N);
+    EXPECT_EQ(zolt::test::error_message([&] { zolt::instance_stats(m); }), expected);
+  }
 }
 
 TEST(InstanceStats, NoPairs) {

@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/pair_index.h"
+#include "support/error_message.h"
 #include "support/instances.h"
 #include "support/matrix.h"
 #include "support/reference_text.h"
@@ -21,6 +24,7 @@ namespace {
 
 using zolt::test::Matrix;
 
+using zolt::test::error_message;
 using zolt::test::read_file;
 using zolt::test::TempDir;
 using zolt::test::write_file;
@@ -51,8 +55,9 @@ TEST(InstanceWriter, EqualsAPlainWriter) {
   zolt::Rng rng(10000);
   zolt::refill(zolt::WeightType::II, N, m.rows.data(), rng);
   EXPECT_EQ(zolt::test::first_difference(written_text(m), zolt::test::reference_lines(N, m.rows.data())), "");
-  m.rows[3][400] = 123.456;
-  m.rows[200][201] = -1e20;
+  m.rows[3][400] = 12.3456;
+  m.rows[200][201] = -99.99;
+  m.rows[201][202] = 99.994999;
   m.rows[418][419] = std::nextafter(0.125, 0.0);
   EXPECT_EQ(zolt::test::first_difference(written_text(m), zolt::test::reference_lines(N, m.rows.data())), "");
 }
@@ -78,6 +83,37 @@ TEST(InstanceWriter, SinkGetsChunksInOrderAndCanStop) {
                                       throw std::runtime_error("sink failed");
                                     }),
                std::runtime_error);
+}
+
+// Weights whose text no reader takes, and null rows, are refused before the
+// sink gets a byte, by both writers.
+TEST(InstanceWriter, RefusesWhatNoFileCanHold) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, std::string> weights[] = {
+      {std::nan(""), "nan"}, {inf, "inf"},       {-inf, "-inf"},
+      {1e300, "1e+300"},     {99.995, "99.995"}, {-100.0, "-100"},
+  };
+  for (const auto& [w, shown] : weights) {
+    Matrix m(5);
+    m.rows[2][4] = w;
+    const std::string message =
+        ": the weight of points 3 and 5 is " + shown +
+        ", which an instance file cannot hold (finite, at most two digits before the point)";
+    int calls = 0;
+    EXPECT_EQ(
+        error_message([&] { zolt::write_instance(5, m.rows.data(), [&](auto...) { return ++calls > 0; }); }),
+        "write_instance" + message);
+    EXPECT_EQ(error_message([&] { zolt::place_instance(5, m.rows.data(), 1, [&](auto...) { ++calls; }); }),
+              "place_instance" + message);
+    EXPECT_EQ(calls, 0) << shown;
+  }
+  Matrix m(3);
+  m.rows[1] = nullptr;
+  EXPECT_EQ(error_message([&] { zolt::write_instance(3, m.rows.data(), [](auto...) { return true; }); }),
+            "write_instance: row 1 of the matrix D is null");
+  m.rows[1] = m.rows[0];
+  m.rows[2] = nullptr;  // the last row holds no pair i < j
+  EXPECT_TRUE(zolt::write_instance(3, m.rows.data(), [](auto...) { return true; }));
 }
 
 // Placed at offsets from several threads, the text is the streamed one,

@@ -109,6 +109,9 @@ TEST(Refill, RefusesWhatNamesNoMatrix) {
             "refill: the matrix D is null");
   EXPECT_EQ(error_message([&] { zolt::refill(static_cast<WeightType>(7), 3, m.rows.data(), rng); }),
             "refill: weight type 7 is neither I nor II");
+  m.rows[2] = nullptr;  // the last row takes the mirrored weights
+  EXPECT_EQ(error_message([&] { zolt::refill(WeightType::I, 3, m.rows.data(), rng); }),
+            "refill: row 2 of the matrix D is null");
   EXPECT_EQ(rng.state(), 1u);
 }
 

@@ -713,10 +713,14 @@ TEST(ZoltGeneratePart, CompressedPartsJoinIntoACompressedFile) {
 TEST(ZoltGenerate, WrongCallsOfTheWaysOut) {
   const std::vector<std::string> one{"generate", "-t", "I", "-n", "30", "-s", "3"};
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--part", "0/3", "-i", "1"}, "--part: '0/3' is not K/M with 1 <= K <= M, such as 3/64"},
-      {{"--part", "4/3", "-i", "1"}, "--part: '4/3' is not K/M with 1 <= K <= M, such as 3/64"},
-      {{"--part", "3", "-i", "1"}, "--part: '3' is not K/M with 1 <= K <= M, such as 3/64"},
-      {{"--part", "1/0x10", "-i", "1"}, "--part: '1/0x10' is not K/M with 1 <= K <= M, such as 3/64"},
+      {{"--part", "0/3", "-i", "1"}, "--part: '0/3' is not K/M with 1 <= K <= M <= 2147483647, such as 3/64"},
+      {{"--part", "4/3", "-i", "1"}, "--part: '4/3' is not K/M with 1 <= K <= M <= 2147483647, such as 3/64"},
+      {{"--part", "3", "-i", "1"}, "--part: '3' is not K/M with 1 <= K <= M <= 2147483647, such as 3/64"},
+      {{"--part", "1/0x10", "-i", "1"},
+       "--part: '1/0x10' is not K/M with 1 <= K <= M <= 2147483647, such as 3/64"},
+      {{"--part", "", "-i", "1"}, "--part: '' is not K/M with 1 <= K <= M <= 2147483647, such as 3/64"},
+      {{"--part", "1/2147483648", "-i", "1"},
+       "--part: '1/2147483648' is not K/M with 1 <= K <= M <= 2147483647, such as 3/64"},
       {{"--part", "1/2", "-i", "1", "--npy"}, "--part: a .npy file has no parts; parts are of the text"},
       {{"--part", "1/2", "-i", "1-2", "-o", "-"},
        "--part: with -o -, choose one instance (-i), so that the parts join into its file"},

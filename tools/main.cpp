@@ -64,6 +64,7 @@ struct Cli {
   std::uint32_t seed = 0;
   std::string instances = "1-10";
   std::string part;
+  CLI::Option* part_option = nullptr;
   bool zstd = false;
   bool gzip = false;
   CLI::Option* level_option = nullptr;
@@ -187,10 +188,11 @@ struct Cli {
                                     "Compression level: 1 to 19 for --zstd (default 3), 1 to 9 for --gzip "
                                     "(default 6)")
                        ->transform(decimal(1, 19));
-    generate->add_option("--part", part,
-                         "Only part K of M of each instance's text, such as 3/64, in a file of its own "
-                         "(QORI1_5000.txt.part-03-of-64): whole lines, made without drawing the other "
-                         "parts; cat of parts 1 to M is the whole file");
+    part_option =
+        generate->add_option("--part", part,
+                             "Only part K of M of each instance's text, such as 3/64, in a file of its own "
+                             "(QORI1_5000.txt.part-03-of-64): whole lines, made without drawing the other "
+                             "parts; cat of parts 1 to M is the whole file");
   }
 
   void add_verify() {
@@ -268,9 +270,13 @@ std::uint32_t seed_for(const CLI::Option* given, std::uint32_t seed, zolt::Weigh
 
 // --part, --zstd, --gzip and --level, each with what it cannot go with.
 void take_text_forms(const Cli& cli, zolt::tool::GenerateOptions& g) {
-  if (!cli.part.empty()) {
+  // Given empty (an unset $PART in a batch script) is a wrong call, not a
+  // run that appends whole copies in every job.
+  if (cli.part_option->count() > 0) {
     g.part = zolt::tool::parse_part(cli.part);
-    if (!g.part) throw Usage("--part: '" + cli.part + "' is not K/M with 1 <= K <= M, such as 3/64");
+    if (!g.part) {
+      throw Usage("--part: '" + cli.part + "' is not K/M with 1 <= K <= M <= 2147483647, such as 3/64");
+    }
     if (g.npy) throw Usage("--part: a .npy file has no parts; parts are of the text");
   }
   if (cli.zstd || cli.gzip) {

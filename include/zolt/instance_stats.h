@@ -54,7 +54,8 @@ struct InstanceStats {
 ZOLT_API InstanceStats instance_stats(const InstanceId& id);
 
 // Of the upper triangle of a matrix, such as read_instance() gives. Throws
-// zolt::Error for a NaN weight.
+// zolt::Error for a NaN weight and for a matrix that does not hold N * N
+// weights.
 ZOLT_API InstanceStats instance_stats(const InstanceMatrix& matrix);
 
 // Of the instance a file or stream holds (the copy `options` chooses),

@@ -14,7 +14,8 @@ namespace zolt {
 // is not touched. Advances `rng` by exactly N(N - 1) draws. Uses `jobs`
 // threads (0: one per core), each starting at its own share of the one
 // sequence, so the result is that of drawing one pair after the other.
-// Throws zolt::Error for N below 0, a null D or a type other than I and II.
+// Throws zolt::Error for N below 0, a null D or row, or a type other than I
+// and II.
 ZOLT_API void refill(WeightType type, int N, double* const* D, Rng& rng, unsigned jobs = 0);
 
 // The same with float rows: each weight the float nearest to its double,

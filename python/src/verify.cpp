@@ -52,7 +52,12 @@ InstanceId instance_of(const std::string& name, const std::optional<std::string>
   }
 }
 
-py::tuple verdict(const VerifyResult& r) { return py::make_tuple(r.ok, r.copies, r.message); }
+// The message may quote a name in the file system's bytes, UTF-8 or not.
+py::tuple verdict(const VerifyResult& r) {
+  const auto message = py::reinterpret_steal<py::object>(
+      PyUnicode_DecodeFSDefaultAndSize(r.message.data(), static_cast<py::ssize_t>(r.message.size())));
+  return py::make_tuple(r.ok, r.copies, message);
+}
 
 py::tuple verify_path(const std::string& path, const std::optional<std::string>& type, std::optional<int> N,
                       std::optional<int> tt, std::optional<std::uint32_t> seed,

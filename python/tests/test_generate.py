@@ -102,3 +102,19 @@ def test_ctrl_c_leaves_each_file_whole_or_as_it_was(tmp_path):
     numbers = [int(name[len("QORI") : -len("_2000.txt")]) for name in written]
     for name, path in zip(written, zolt.generate("I", 2000, numbers, seed=3, folder=reference) if numbers else []):
         assert open(tmp_path / name, "rb").read() == open(path, "rb").read()
+
+
+# A bytes path is the file system's own bytes, UTF-8 or not, in every call
+# that takes a path; names in messages come back as os.fsdecode gives them.
+def test_bytes_paths_that_are_not_utf8(tmp_path):
+    folder = os.fsencode(tmp_path) + b"/d\xff"
+    [path] = zolt.generate("I", 30, 1, seed=3, folder=folder, prefix=b"P\xfe")
+    assert path == os.fsdecode(folder + b"/P\xfe1_30.txt")
+    name = folder + b"/P\xfe1_30.txt"
+    assert zolt.read(name, points=30).tobytes() == zolt.instance("I", 30, 1, seed=3).tobytes()
+    assert zolt.verify(name, type="I", seed=3, prefix=b"P\xfe").ok
+    assert zolt.stats(name).points == 30
+    with pytest.raises(FileNotFoundError, match="cannot read .*none\udcff.txt"):
+        zolt.read(folder + b"/none\xff.txt")
+    with pytest.raises(zolt.Error, match="cannot tell the instance of .*P\udcfe1_30.txt"):
+        zolt.verify(name)

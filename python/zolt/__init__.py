@@ -271,12 +271,24 @@ def _weight_dtype(dtype: Any) -> np.dtype:
     return chosen.newbyteorder("=")
 
 
-def _text_path(path: PathLike, name: str) -> str:
-    text = os.fsdecode(os.fspath(path))
+def _text_path(path: PathLike, name: str) -> bytes:
+    # The file system's own bytes go to the C++ library, which takes any name
+    # the system does, UTF-8 or not.
+    raw = os.fsencode(os.fspath(path))
     # A NUL would silently cut the name short in the C++ library.
-    if "\0" in text:
+    if b"\0" in raw:
         raise Error(f"{name} must not contain a NUL character")
-    return text
+    return raw
+
+
+def _name_prefix(prefix: PathLike) -> bytes:
+    raw = _text_path(prefix, "the prefix")
+    if not raw:
+        raise Error("prefix: the prefix is empty; None gives the fixed programs' prefix")
+    # The prefix names files in the folder, never a path elsewhere.
+    if b"/" in raw:
+        raise Error(f"prefix: {os.fsdecode(raw)!r} must not contain '/'")
+    return raw
 
 
 def _read_all(source: Any, caller: str) -> Tuple[bytes, str]:
@@ -862,12 +874,7 @@ def generate(
     where = _text_path(folder, "the folder")
     if not where:
         raise Error("folder: the folder name is empty; '.' is the current folder")
-    name_prefix = _core.file_prefix(t) if prefix is None else _text_path(prefix, "the prefix")
-    if not name_prefix:
-        raise Error("prefix: the prefix is empty; None gives the fixed programs' prefix")
-    # The prefix names files in the folder, never a path elsewhere.
-    if "/" in name_prefix:
-        raise Error(f"prefix: {name_prefix!r} must not contain '/'")
+    name_prefix = os.fsencode(_core.file_prefix(t)) if prefix is None else _name_prefix(prefix)
     threads = _jobs(jobs)
     if compress not in (None, "zstd", "gzip"):
         raise Error(f"compress: {compress!r} is not None, 'zstd' or 'gzip'")
@@ -883,7 +890,10 @@ def generate(
             t, n, s, [tt], where, name_prefix, bool(replace), bool(npy), stored, not progress, threads, compress or "", strength
         )
     extension = ".npy" if npy else {None: ".txt", "zstd": ".txt.zst", "gzip": ".txt.gz"}[compress]
-    return [os.path.join(where, _core.instance_file_name(name_prefix, tt, n, extension)) for tt in numbers]
+    return [
+        os.fsdecode(os.path.join(where, name_prefix + os.fsencode(_core.instance_file_name("", tt, n, extension))))
+        for tt in numbers
+    ]
 
 
 def verify(
@@ -953,7 +963,7 @@ def verify(
     n = None if points is None else _integer(points, "points", 1, _MAX_INT)
     tt = None if instance is None else _integer(instance, "instance", 1, _MAX_INT)
     s = None if seed is None else _integer(seed, "seed", 0, _MAX_SEED)
-    p = None if prefix is None else _text_path(prefix, "the prefix")
+    p = None if prefix is None else _name_prefix(prefix)
     threads = _jobs(jobs)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
         result = _core.verify_path(_text_path(path_or_file, "the path"), t, n, tt, s, p, threads)
@@ -1024,7 +1034,10 @@ def weight_text(weight: float) -> str:
     """
     if isinstance(weight, (bool, np.bool_)) or not isinstance(weight, (int, float, np.integer, np.floating)):
         raise TypeError(f"weight must be a real number, not {builtins.type(weight).__name__}")
-    w = float(weight)
+    try:
+        w = float(weight)
+    except OverflowError:
+        raise Error("weight is beyond any float; it has no text in the instance format (finite, below 99.995 in magnitude)") from None
     if not abs(w) < 99.995:
         raise Error(f"weight {w!r} has no text in the instance format (finite, below 99.995 in magnitude)")
     return _core.weight_text(w)

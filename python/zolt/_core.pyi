@@ -22,15 +22,15 @@ def fill_pairs(
 ) -> None: ...
 _Read = Tuple[np.ndarray, int, int, Optional[str], int, Optional[int], Optional[int]]
 
-def read_file(path: str, copy: int, points: int, float32: bool, threads: int) -> _Read: ...
+def read_file(path: bytes, copy: int, points: int, float32: bool, threads: int) -> _Read: ...
 def read_text(data: bytes, name: str, copy: int, points: int, float32: bool, threads: int) -> _Read: ...
 def generate(
     type: str,
     points: int,
     seed: int,
     instances: List[int],
-    folder: str,
-    prefix: str,
+    folder: bytes,
+    prefix: bytes,
     replace: bool,
     npy: bool,
     stored: bool,
@@ -40,12 +40,12 @@ def generate(
     level: int,
 ) -> None: ...
 def verify_path(
-    path: str,
+    path: bytes,
     type: Optional[str],
     points: Optional[int],
     instance: Optional[int],
     seed: Optional[int],
-    prefix: Optional[str],
+    prefix: Optional[bytes],
     threads: int,
 ) -> Tuple[bool, int, str]: ...
 def verify_text(
@@ -55,13 +55,13 @@ def verify_text(
     points: Optional[int],
     instance: Optional[int],
     seed: Optional[int],
-    prefix: Optional[str],
+    prefix: Optional[bytes],
     threads: int,
 ) -> Tuple[bool, int, str]: ...
 def parse_instances(text: str) -> Optional[List[int]]: ...
 def instance_set_problem(text: str) -> str: ...
 def stats_of_instance(type: str, points: int, seed: int, instance: int) -> Dict[str, Any]: ...
-def stats_of_file(path: str, copy: int, points: int, threads: int) -> Dict[str, Any]: ...
+def stats_of_file(path: bytes, copy: int, points: int, threads: int) -> Dict[str, Any]: ...
 def stats_of_text(data: bytes, name: str, copy: int, points: int, threads: int) -> Dict[str, Any]: ...
 def subset_weight(matrix: np.ndarray, points: np.ndarray) -> float: ...
 def subset_change(matrix: np.ndarray, points: np.ndarray, enter: Optional[int], leave: Optional[int]) -> float: ...

@@ -48,4 +48,13 @@ void check_points(std::string_view function, int N) {
   if (N < 0) fail(function, "N = " + std::to_string(N) + " points");
 }
 
+void check_matrix_size(std::string_view function, int N, std::size_t weights) {
+  check_points(function, N);
+  const auto n = static_cast<std::size_t>(N);
+  if (weights != n * n) {
+    fail(function,
+         "the matrix holds " + std::to_string(weights) + " weights, not N * N for N = " + std::to_string(N));
+  }
+}
+
 }  // namespace zolt::detail

@@ -3,6 +3,8 @@
 // throwing zolt::Error with what is wrong.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "zolt/instance_id.h"
@@ -15,6 +17,20 @@ void check_instance_id(const InstanceId& id);
 
 // Unless `pointer` is set: "<function>: <what> is null".
 void check_not_null(std::string_view function, const void* pointer, std::string_view what);
+
+// Unless rows 0 to count - 1 of `rows` are all set: "<function>: row 7 of
+// the matrix D is null".
+template <class Row>
+void check_rows(std::string_view function, const Row* rows, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (rows[i] == nullptr)
+      check_not_null(function, nullptr, "row " + std::to_string(i) + " of the matrix D");
+  }
+}
+
+// Unless `weights` holds N * N weights, N at least 0: "<function>: the
+// matrix holds 10 weights, not N * N for N = 300".
+void check_matrix_size(std::string_view function, int N, std::size_t weights);
 
 // Unless `callback` (a std::function) holds a target; `what` names it.
 template <class Callback>

@@ -74,6 +74,8 @@ void refill_stored(WeightType type, int N, T* const* D, Rng& rng, unsigned jobs)
   const T* mag = detail::magnitude_table<T>("refill", type, Weights::stored);
   detail::check_points("refill", N);
   if (N > 1) detail::check_not_null("refill", D, "the matrix D");
+  // Every row takes weights, the last one its mirrored ones.
+  if (N > 1) detail::check_rows("refill", D, N);
   refill_split(mag, N, D, rng, jobs);
 }
 

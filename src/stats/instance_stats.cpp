@@ -89,7 +89,7 @@ InstanceStats instance_stats(const InstanceId& id) {
 }
 
 InstanceStats instance_stats(const InstanceMatrix& matrix) {
-  detail::check_points("instance_stats", matrix.N);
+  detail::check_matrix_size("instance_stats", matrix.N, matrix.weights.size());
   detail::WeightTally tally;
   for (int i = 0; i < matrix.N; ++i) {
     const double* row = matrix.row(i);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/parallel.h"
+#include "common/preconditions.h"
 #include "zolt/instance_pairs.h"
 #include "zolt/weight_text.h"
 
@@ -84,6 +85,8 @@ std::uint64_t text_bytes(const InstanceId& id, const TextLengths& lengths, std::
 }  // namespace
 
 std::vector<std::uint64_t> instance_text_sizes(const std::vector<InstanceId>& ids, unsigned jobs) {
+  // N below 1 has no file: its size would be a made-up 0.
+  for (const InstanceId& id : ids) detail::check_instance_id(id);
   const TextLengths lengths[] = {TextLengths(WeightType::I), TextLengths(WeightType::II)};
   struct Item {
     std::size_t file;
