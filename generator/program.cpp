@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "common/report_failure.h"
+#include "files/report_failure.h"
 #include "zolt/append_file.h"
 #include "zolt/cpus.h"
 #include "zolt/error.h"

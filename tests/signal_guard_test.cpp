@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/report_failure.h"
+#include "files/report_failure.h"
 #include "support/emulator.h"
 #include "support/failing_calls.h"
 #include "support/temp_dir.h"

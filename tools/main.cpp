@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "builds.h"
-#include "common/report_failure.h"
 #include "decimal.h"
+#include "files/report_failure.h"
 #include "generate.h"
 #include "instance_set.h"
 #include "output.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "common/report_failure.h"
+#include "files/report_failure.h"
 
 #include <cstdio>
 #include <exception>
