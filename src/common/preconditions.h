@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The checks of their arguments that the public functions share, each
-// throwing zolt::Error with what is wrong.
+// throwing zolt::Error with what is wrong. Those of weight types and
+// instances are in draw/instance_checks.h, beside the types.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "zolt/instance_id.h"
-
 namespace zolt::detail {
 
-// Unless `id` names an instance: N and tt at least 1, type I or II. The
-// message, "invalid instance: ...", is about the id wherever it is used.
-void check_instance_id(const InstanceId& id);
+// Throws zolt::Error "<function>: <what>", the message of every check.
+[[noreturn]] void refuse_argument(std::string_view function, const std::string& what);
 
 // Unless `pointer` is set: "<function>: <what> is null".
 void check_not_null(std::string_view function, const void* pointer, std::string_view what);
@@ -37,13 +35,6 @@ template <class Callback>
 void check_callback(std::string_view function, const Callback& callback, std::string_view what) {
   if (!callback) check_not_null(function, nullptr, what);
 }
-
-// Unless `type` is I or II: "<function>: weight type 7 is neither I nor II".
-void check_weight_type(std::string_view function, WeightType type);
-
-// Unless `weights` is file or stored: "<function>: weights 7 are neither
-// file nor stored".
-void check_weights(std::string_view function, Weights weights);
 
 // Unless 0 <= N: "<function>: N = -1 points".
 void check_points(std::string_view function, int N);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "draw/pair_index.h"
 #include "zolt/error.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "draw/refill.h"
 #include "draw/weight_values.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "draw/pair_index.h"
 #include "zolt/error.h"
 #include "zolt/instance_pairs.h"

@@ -8,6 +8,7 @@
 #include "common/parallel.h"
 #include "common/preconditions.h"
 #include "draw/fill_rows.h"
+#include "draw/instance_checks.h"
 #include "draw/weight_values.h"
 
 namespace zolt {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/huge_pages.h"
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "zolt/error.h"
 #include "zolt/instance_fill.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/weight.h"
 
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 
 namespace zolt {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "draw/weight_cents.h"
 
 namespace zolt::detail {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "read/byte_source.h"
 #include "zolt/error.h"
 #include "zolt/verify_file.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "draw/pair_index.h"
 #include "text/line_format.h"
 #include "zolt/error.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "stats/exact_sum.h"
 #include "stats/hundredths_moments.h"
 #include "stats/weight_tally.h"

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "zolt/error.h"
 
 namespace zolt {

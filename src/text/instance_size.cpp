@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "common/parallel.h"
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "zolt/instance_pairs.h"
 #include "zolt/weight_text.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "text/text_chunks.h"
 #include "text/text_engine.h"
 #include "zolt/error.h"

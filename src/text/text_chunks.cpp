@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/preconditions.h"
+#include "draw/instance_checks.h"
 #include "zolt/error.h"
 #include "zolt/instance_pairs.h"
 
