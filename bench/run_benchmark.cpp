@@ -292,7 +292,7 @@ class Bench {
     fs::remove_all(dir);
     const fs::path big = fresh_folder(o_.tmpfs);
     run(generate_20000_args(), big, all);
-    bytes_20000_ = fs::file_size(big / "QORI1_20000.txt");
+    bytes_20000_ = fs::file_size(big / "QORI1_20000-s1.txt");
     fs::remove_all(big);
   }
 

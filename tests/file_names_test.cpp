@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +18,29 @@ TEST(FileNames, Made) {
   EXPECT_EQ(zolt::instance_file_name(zolt::file_prefix(WeightType::I), 1, 3000), "QORI1_3000.txt");
   EXPECT_EQ(zolt::instance_file_name(zolt::file_prefix(WeightType::II), 10, 5000), "QORII10_5000.txt");
   EXPECT_EQ(zolt::instance_file_name("X", 12, 1, ".npy"), "X12_1.npy");
+  // By instance: the seed shows unless type, N and seed are a fixed build's.
+  struct Case {
+    zolt::InstanceId id;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{WeightType::I, 3000, 3000u, 7}, "QORI7_3000.txt"},
+      {{WeightType::II, 3000, 1000u, 1}, "QORII1_3000.txt"},
+      {{WeightType::I, 3000, 7u, 7}, "QORI7_3000-s7.txt"},
+      {{WeightType::II, 3000, 3000u, 1}, "QORII1_3000-s3000.txt"},  // the seed of type I's build
+      {{WeightType::I, 5000, 3000u, 1}, "QORI1_5000-s3000.txt"},    // ... and of its other size
+      {{WeightType::I, 300, 0u, 2}, "QORI2_300-s0.txt"},
+      {{WeightType::II, 1, 4294967295u, 11}, "QORII11_1-s4294967295.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zolt::instance_file_name(zolt::file_prefix(c.id.type), c.id), c.name);
+    const auto parsed = zolt::parse_instance_file_name(c.name);
+    ASSERT_TRUE(parsed.has_value()) << c.name;
+    EXPECT_EQ(parsed->tt, c.id.tt) << c.name;
+    EXPECT_EQ(parsed->N, c.id.N) << c.name;
+    EXPECT_EQ(parsed->seed.value_or(zolt::find_build(c.id.type, c.id.N)->seed), c.id.seed) << c.name;
+  }
+  EXPECT_EQ(zolt::instance_file_name("X", {WeightType::I, 20, 1u, 3}, ".npy"), "X3_20-s1.npy");
 }
 
 // The four builds can share a folder: their forty names are all different,
@@ -44,6 +69,7 @@ TEST(FileNames, Parsed) {
     const char* prefix;
     int tt;
     int N;
+    std::optional<std::uint32_t> seed = {};
   };
   const Case cases[] = {
       {"QORII4_5000.txt", nullptr, true, "QORII", 4, 5000},
@@ -63,6 +89,14 @@ TEST(FileNames, Parsed) {
       {"QORI1_99999999999.txt", nullptr, false, "", 0, 0},
       {"download.txt", nullptr, false, "", 0, 0},
       {".txt", nullptr, false, "", 0, 0},
+      {"QORI7_300-s42.txt", nullptr, true, "QORI", 7, 300, 42u},
+      {"X2_5_10-s0.txt", nullptr, true, "X2_", 5, 10, 0u},
+      {"QORI7_300-s4294967295.txt", nullptr, true, "QORI", 7, 300, 4294967295u},
+      {"QORI7_300-s4294967296.txt", nullptr, false, "", 0, 0},
+      {"QORI7_300-s.txt", nullptr, false, "", 0, 0},
+      {"QORI7_300-s-1.txt", nullptr, false, "", 0, 0},
+      {"QORI7_-s4.txt", nullptr, false, "", 0, 0},
+      {"QORI7_300-t4.txt", nullptr, false, "", 0, 0},
   };
   for (const Case& c : cases) {
     const auto parsed = c.given_prefix ? zolt::parse_instance_file_name(c.name, c.given_prefix)
@@ -72,6 +106,7 @@ TEST(FileNames, Parsed) {
     EXPECT_EQ(parsed->prefix, c.prefix) << c.name;
     EXPECT_EQ(parsed->tt, c.tt) << c.name;
     EXPECT_EQ(parsed->N, c.N) << c.name;
+    EXPECT_EQ(parsed->seed, c.seed) << c.name;
   }
 }
 

@@ -445,6 +445,9 @@ TEST(InstanceReader, KnowsWhatTheNameTells) {
   const Case cases[] = {
       {"QORII4_3.txt", zolt::WeightType::II, std::nullopt, 4},
       {"QORI9_3.txt.gz", zolt::WeightType::I, std::nullopt, 9},
+      {"QORII4_3-s7.txt", zolt::WeightType::II, 7u, 4},
+      {"QORI2_3-s0.txt.gz", zolt::WeightType::I, 0u, 2},
+      {"QORI9_4-s7.txt", std::nullopt, std::nullopt, std::nullopt},
       {"QORI9_4.txt", std::nullopt, std::nullopt, std::nullopt},  // the name's N is not the file's
       {"X1_3.txt", std::nullopt, std::nullopt, std::nullopt},
       {"data.txt", std::nullopt, std::nullopt, std::nullopt},

@@ -113,12 +113,12 @@ TEST(ZoltUsage, NumbersWithLeadingZerosAreDecimal) {
   const Outcome o =
       zolt_in(zeros.path(), {"generate", "-t", "II", "-n", "010", "-s", "010", "-i", "010", "-j", "02"});
   ASSERT_EQ(o.exit_code, 0) << o.err;
-  ASSERT_EQ(files_in(zeros.path()), std::vector<std::string>{"QORII10_10.txt"});
-  EXPECT_EQ(read_file(zeros / "QORII10_10.txt"), read_file(plain / "QORII10_10.txt"));
+  ASSERT_EQ(files_in(zeros.path()), std::vector<std::string>{"QORII10_10-s10.txt"});
+  EXPECT_EQ(read_file(zeros / "QORII10_10-s10.txt"), read_file(plain / "QORII10_10-s10.txt"));
 
   // verify reads its numbers the same way: seed 010 is the seed 10 the
   // file was made with, not 8.
-  fs::rename(zeros / "QORII10_10.txt", zeros / "instance.txt");
+  fs::rename(zeros / "QORII10_10-s10.txt", zeros / "instance.txt");
   const Outcome v =
       zolt_in(zeros.path(), {"verify", "-t", "II", "-n", "010", "-i", "010", "-s", "010", "instance.txt"});
   EXPECT_EQ(v.exit_code, 0) << v.err;
@@ -130,7 +130,7 @@ TEST(ZoltUsage, MissingOutputFolderIsMade) {
   const Outcome o =
       zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "2", "-o", "a/b"});
   EXPECT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_EQ(files_in(dir / "a/b"), std::vector<std::string>{"QORI2_3.txt"});
+  EXPECT_EQ(files_in(dir / "a/b"), std::vector<std::string>{"QORI2_3-s1.txt"});
 
   // A file where the folder should be is a failure that names it.
   zolt::test::write_file(dir / "f", "");
@@ -198,7 +198,7 @@ TEST(ZoltUsage, StandardOutputThatFailsIsAFailure) {
       {"-V"},
       {"builds"},
       {"builds", "--json"},
-      {"verify", "-s", "1", "QORI1_3.txt"},
+      {"verify", "-s", "1", "QORI1_3-s1.txt"},
       {"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "1", "-o", "-"},
   };
   for (const auto& args : calls) {
@@ -211,11 +211,12 @@ TEST(ZoltUsage, StandardOutputThatFailsIsAFailure) {
   }
   // The same verify with somewhere to write succeeds, and a command that
   // prints nothing needs no standard output.
-  EXPECT_EQ(zolt_in(dir.path(), {"verify", "-s", "1", "QORI1_3.txt"}).out, "QORI1_3.txt: ok (1 copy)\n");
+  EXPECT_EQ(zolt_in(dir.path(), {"verify", "-s", "1", "QORI1_3-s1.txt"}).out,
+            "QORI1_3-s1.txt: ok (1 copy)\n");
   const Outcome quiet =
       zolt_with(">&-", dir.path(), {"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "2"});
   EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
-  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"QORI1_3.txt", "QORI2_3.txt"}));
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"QORI1_3-s1.txt", "QORI2_3-s1.txt"}));
 }
 
 // A reader that stops early ("| head"): verify ends quietly by SIGPIPE, as
@@ -228,7 +229,7 @@ TEST(ZoltUsage, AReaderThatStopsEarlyEndsVerifyQuietly) {
   close(ends[0]);
   const Outcome o = zolt::test::run("/bin/sh",
                                     {"-c", "exec \"$0\" \"$@\" >&" + std::to_string(ends[1]), kZolt.string(),
-                                     "verify", "-s", "1", "QORI1_3.txt"},
+                                     "verify", "-s", "1", "QORI1_3-s1.txt"},
                                     dir.path());
   close(ends[1]);
   EXPECT_EQ(o.signal, SIGPIPE);

@@ -75,21 +75,30 @@ TEST(ZoltGenerate, EqualsThePlainPathForOtherParameters) {
     std::string file;
   };
   const Case cases[] = {
-      {{"-t", "I", "-n", "1", "-s", "9"}, WeightType::I, 1, 9, 10, "QORI10_1.txt"},
+      {{"-t", "I", "-n", "1", "-s", "9"}, WeightType::I, 1, 9, 10, "QORI10_1-s9.txt"},
       {{"-t", "ii", "-n", "3", "-s", "4294967295", "-i", "2"},
        WeightType::II,
        3,
        4294967295u,
        2,
-       "QORII2_3.txt"},
-      {{"-t", "I", "-n", "150", "-s", "123", "-i", "3"}, WeightType::I, 150, 123, 3, "QORI3_150.txt"},
+       "QORII2_3-s4294967295.txt"},
+      {{"-t", "I", "-n", "150", "-s", "123", "-i", "3"}, WeightType::I, 150, 123, 3, "QORI3_150-s123.txt"},
       {{"-t", "II", "-n", "240", "-s", "0", "-i", "5", "--prefix", "X"},
        WeightType::II,
        240,
        0,
        5,
-       "X5_240.txt"},
+       "X5_240-s0.txt"},
       {{"-t", "I", "-n", "3000", "-i", "7", "--jobs", "3"}, WeightType::I, 3000, 3000, 7, "QORI7_3000.txt"},
+      // The name carries the seed unless type, points and seed are a fixed
+      // build's: the seed of the type I build with type II is another's.
+      {{"-t", "I", "-n", "3000", "-s", "7", "-i", "7"}, WeightType::I, 3000, 7, 7, "QORI7_3000-s7.txt"},
+      {{"-t", "II", "-n", "3000", "-s", "3000", "-i", "1"},
+       WeightType::II,
+       3000,
+       3000,
+       1,
+       "QORII1_3000-s3000.txt"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -98,9 +107,10 @@ TEST(ZoltGenerate, EqualsThePlainPathForOtherParameters) {
     const Outcome o = zolt_in(dir.path(), args);
     ASSERT_EQ(o.exit_code, 0) << o.err;
     if (c.N == 3000) {
-      // One instance alone is the seventh file of the fixed program's run.
+      // The name only: the bytes of one instance alone are checked against
+      // the fixed program above, and the plain path is slow at this size.
       EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{c.file});
-      continue;  // its bytes are checked against the program above; the plain path is slow here
+      continue;
     }
     EXPECT_EQ(first_difference(read_file(dir / c.file),
                                zolt::test::plain_instance_text({c.type, c.N, c.seed, c.tt})),
@@ -115,12 +125,12 @@ TEST(ZoltGenerate, AppendsByDefaultAndReplacesOnRequest) {
   ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
   ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
   const std::string instance = zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1});
-  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), instance + instance);
+  EXPECT_EQ(read_file(dir / "QORI1_20-s1.txt"), instance + instance);
   std::vector<std::string> replace = one;
   replace.push_back("--replace");
   ASSERT_EQ(zolt_in(dir.path(), replace).exit_code, 0);
-  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), instance);
-  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_20.txt"});
+  EXPECT_EQ(read_file(dir / "QORI1_20-s1.txt"), instance);
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_20-s1.txt"});
 }
 
 // Interrupted while replacing, even by SIGKILL, which no program can catch:
@@ -128,7 +138,7 @@ TEST(ZoltGenerate, AppendsByDefaultAndReplacesOnRequest) {
 TEST(ZoltGenerate, InterruptedReplaceLeavesTheOldFile) {
   for (const int sig : {SIGTERM, SIGKILL}) {
     TempDir dir;
-    write_file(dir / "QORI1_8000.txt", "old\r\n");
+    write_file(dir / "QORI1_8000-s1.txt", "old\r\n");
     zolt::test::Process p(kZolt, {"generate", "-t", "I", "-n", "8000", "-s", "1", "-i", "1", "--replace"},
                           dir.path());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -138,8 +148,8 @@ TEST(ZoltGenerate, InterruptedReplaceLeavesTheOldFile) {
     p.kill(sig);
     const Outcome o = p.wait();
     EXPECT_EQ(o.signal, sig) << "exit code " << o.exit_code << ": " << o.err;
-    EXPECT_EQ(read_file(dir / "QORI1_8000.txt"), "old\r\n") << strsignal(sig);
-    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_8000.txt"}) << strsignal(sig);
+    EXPECT_EQ(read_file(dir / "QORI1_8000-s1.txt"), "old\r\n") << strsignal(sig);
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORI1_8000-s1.txt"}) << strsignal(sig);
   }
 }
 
@@ -159,20 +169,20 @@ TEST(ZoltGenerate, ReplaceKeepsThePermissionBits) {
 
 TEST(ZoltGenerate, NpyReplacesAFileOnlyWithReplace) {
   TempDir dir;
-  write_file(dir / "QORII2_30.npy", "old");
+  write_file(dir / "QORII2_30-s7.npy", "old");
   const std::vector<std::string> npy{"generate", "-t", "II", "-n", "30", "-s", "7", "-i", "2", "--npy"};
   const Outcome refused = zolt_in(dir.path(), npy);
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.err, "zolt: ./QORII2_30.npy already exists; not replacing it\n");
-  EXPECT_EQ(read_file(dir / "QORII2_30.npy"), "old");
+  EXPECT_EQ(refused.err, "zolt: ./QORII2_30-s7.npy already exists; not replacing it\n");
+  EXPECT_EQ(read_file(dir / "QORII2_30-s7.npy"), "old");
   std::vector<std::string> replace = npy;
   replace.push_back("--replace");
   const Outcome replaced = zolt_in(dir.path(), replace);
   EXPECT_EQ(replaced.exit_code, 0) << replaced.err;
-  const auto shape = zolt::test::parse_npy_header(read_file(dir / "QORII2_30.npy"));
+  const auto shape = zolt::test::parse_npy_header(read_file(dir / "QORII2_30-s7.npy"));
   ASSERT_TRUE(shape.has_value());
   EXPECT_EQ(shape->N, 30);
-  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORII2_30.npy"});
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"QORII2_30-s7.npy"});
 }
 
 // What stands at the name may not be written: one line, status 1, at once,
@@ -203,11 +213,11 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
       holding(instance + instance + zolt::test::plain_instance_text({WeightType::I, 20, 2u, 1}));
   const auto foreign = holding(std::string(instance.size(), 'x'));
   const auto whole_lines = holding("old\r\n");
-  const std::string linked = "./QORI1_20.txt is a symbolic link; not writing through it";
-  const std::string fifo_refused = "./QORI1_20.txt is a FIFO, not a regular file; not writing to it";
+  const std::string linked = "./QORI1_20-s1.txt is a symbolic link; not writing through it";
+  const std::string fifo_refused = "./QORI1_20-s1.txt is a FIFO, not a regular file; not writing to it";
   const std::string advice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)";
   const std::string other =
-      "./QORI1_20.txt holds another instance or foreign data; not appending to it" + advice;
+      "./QORI1_20-s1.txt holds another instance or foreign data; not appending to it" + advice;
   const Case cases[] = {
       {dangling, {}, linked},
       {dangling, {"--replace"}, linked},
@@ -215,9 +225,9 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
       {link, {"--replace"}, linked},
       {fifo, {}, fifo_refused},
       {fifo, {"--replace"}, fifo_refused},
-      {broken, {}, "./QORI1_20.txt holds part of a copy of this instance; not appending to it" + advice},
+      {broken, {}, "./QORI1_20-s1.txt holds part of a copy of this instance; not appending to it" + advice},
       {broken, {"--replace"}, ""},
-      {cut, {}, "./QORI1_20.txt holds 1 whole copy and part of another; not appending to it" + advice},
+      {cut, {}, "./QORI1_20-s1.txt holds 1 whole copy and part of another; not appending to it" + advice},
       {cut, {"--replace"}, ""},
       {seed_2, {}, other},
       {instance_2, {}, other},
@@ -228,7 +238,7 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    c.make(dir / "QORI1_20.txt");
+    c.make(dir / "QORI1_20-s1.txt");
     const auto before = zolt::test::folder_state(dir.path());
     std::vector<std::string> args{"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1"};
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -236,7 +246,8 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
     const Outcome o = p.wait_at_most(60);
     if (c.refusal.empty()) {
       EXPECT_EQ(o.exit_code, 0) << o.err;
-      EXPECT_EQ(read_file(dir / "QORI1_20.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1}));
+      EXPECT_EQ(read_file(dir / "QORI1_20-s1.txt"),
+                zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1}));
     } else {
       EXPECT_EQ(o.exit_code, 1) << c.refusal;
       EXPECT_EQ(o.err, "zolt: " + c.refusal + "\n");
@@ -278,7 +289,7 @@ TEST(ZoltGenerate, LeftoversOfDeadRunsAreRemoved) {
   const zolt::test::LockHolder live(dir / ".QORI4_20.txt.partial-1-0");
   const Outcome o = zolt_in(dir.path(), {"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1"});
   EXPECT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{".QORI4_20.txt.partial-1-0", "QORI1_20.txt"}));
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{".QORI4_20.txt.partial-1-0", "QORI1_20-s1.txt"}));
 }
 
 // Two runs at once take turns, file by file; each is made to wait for the
@@ -305,15 +316,15 @@ TEST(ZoltGenerate, TwoRunsAtOnceWriteTwoWholeCopies) {
 // On a terminal, a run that waits for a file says which.
 TEST(ZoltGenerate, SaysWhichFileItWaitsForOnATerminal) {
   TempDir dir;
-  auto held = std::make_unique<zolt::test::LockHolder>(dir / "QORI1_20.txt");
+  auto held = std::make_unique<zolt::test::LockHolder>(dir / "QORI1_20-s1.txt");
   zolt::test::TerminalRun run(kZolt, {"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1", "-q"},
                               dir.path());
-  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORI1_20.txt", 1));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORI1_20-s1.txt", 1));
   held.reset();
   const Outcome o = run.wait();
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.out, "zolt: waiting for ./QORI1_20.txt, which another run is writing\r\n");
-  EXPECT_EQ(read_file(dir / "QORI1_20.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1}));
+  EXPECT_EQ(o.out, "zolt: waiting for ./QORI1_20-s1.txt, which another run is writing\r\n");
+  EXPECT_EQ(read_file(dir / "QORI1_20-s1.txt"), zolt::test::plain_instance_text({WeightType::I, 20, 1u, 1}));
 }
 
 TEST(ZoltGenerate, NoThreadCanStart) {
@@ -360,12 +371,13 @@ TEST(ZoltGenerate, AFailingFileLeavesTheFilesBeforeItWholeAndNoneAfter) {
   };
   const std::string held = zolt::test::streamed_text({WeightType::I, 800, 1u, 3});
   const Case cases[] = {
-      {3, [&](const fs::path& f) { write_file(f, held); }, "cannot write ./QORI3_800.txt: File too large"},
-      {4, [](const fs::path& f) { fs::create_directory(f); }, "cannot open ./QORI4_800.txt: Is a directory"},
+      {3, [&](const fs::path& f) { write_file(f, held); }, "cannot write ./QORI3_800-s1.txt: File too large"},
+      {4, [](const fs::path& f) { fs::create_directory(f); },
+       "cannot open ./QORI4_800-s1.txt: Is a directory"},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const std::string failing = "QORI" + std::to_string(c.failing) + "_800.txt";
+    const std::string failing = "QORI" + std::to_string(c.failing) + "_800-s1.txt";
     c.make(dir / failing);
     const Outcome o = zolt_in(dir.path(), {"generate", "-t", "I", "-n", "800", "-s", "1", "-j", "10"},
                               {{RLIMIT_FSIZE, 10 << 20}});
@@ -373,7 +385,7 @@ TEST(ZoltGenerate, AFailingFileLeavesTheFilesBeforeItWholeAndNoneAfter) {
     EXPECT_EQ(o.err, "zolt: " + c.failure + "\n");
     std::vector<std::string> whole;
     for (int tt = 1; tt < c.failing; ++tt) {
-      whole.push_back("QORI" + std::to_string(tt) + "_800.txt");
+      whole.push_back("QORI" + std::to_string(tt) + "_800-s1.txt");
       EXPECT_EQ(first_difference(read_file(dir / whole.back()),
                                  zolt::test::streamed_text({WeightType::I, 800, 1u, tt})),
                 "")
@@ -405,7 +417,7 @@ TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
     if (stored) args.push_back("--stored-weights");
     const Outcome o = zolt_in(dir.path(), args);
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    bytes = read_file(dir / "QORII2_300.npy");
+    bytes = read_file(dir / "QORII2_300-s77.npy");
     const auto shape = zolt::test::parse_npy_header(bytes);
     ASSERT_TRUE(shape.has_value());
     EXPECT_EQ(shape->N, N);
@@ -435,7 +447,7 @@ TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
     }
   }
   if (python.empty()) GTEST_SKIP() << "NumPy is not installed";
-  const std::string script = "import numpy; a = numpy.load('" + (dir / "QORII2_300.npy").string() +
+  const std::string script = "import numpy; a = numpy.load('" + (dir / "QORII2_300-s77.npy").string() +
                              "', mmap_mode='r'); print(a.shape, a.dtype, (a == a.T).all(), a[3, 250].hex())";
   FILE* pipe = popen((python + " -c \"" + script + "\"").c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -590,7 +602,7 @@ TEST(ZoltGenerateToStandardOutput, WritesTheFilesBytesInOrder) {
   EXPECT_TRUE(files_in(dir.path()).empty());
   ASSERT_EQ(
       zolt_in(dir.path(), {"generate", "-t", "II", "-n", "40", "-s", "5", "-i", "2", "--npy"}).exit_code, 0);
-  EXPECT_EQ(npy.out, read_file(dir / "QORII2_40.npy"));
+  EXPECT_EQ(npy.out, read_file(dir / "QORII2_40-s5.npy"));
 }
 
 // A reader that stops early ends the run as SIGPIPE ends cat: no message,
@@ -653,37 +665,37 @@ TEST(ZoltGeneratePart, PartsJoinIntoTheFile) {
   }
   std::string joined;
   for (const std::string& name : files_in(dir.path())) joined += read_file(dir / name);
-  EXPECT_EQ(files_in(dir.path()).front(), "QORI2_300.txt.part-01-of-12");
+  EXPECT_EQ(files_in(dir.path()).front(), "QORI2_300-s3.txt.part-01-of-12");
   EXPECT_EQ(first_difference(joined, zolt::test::plain_instance_text({WeightType::I, 300, 3u, 2})), "");
-  write_file(dir / "QORI2_300.txt", joined);
-  EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "3", "QORI2_300.txt"}),
-            std::vector<std::string>{"QORI2_300.txt: ok (1 copy)"});
+  write_file(dir / "QORI2_300-s3.txt", joined);
+  EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "3", "QORI2_300-s3.txt"}),
+            std::vector<std::string>{"QORI2_300-s3.txt: ok (1 copy)"});
 
   std::vector<std::string> again = one;
   again.insert(again.end(), {"--part", "5/12"});
   const Outcome refused = zolt_in(dir.path(), again);
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.err, "zolt: ./QORI2_300.txt.part-05-of-12 already exists; not replacing it\n");
+  EXPECT_EQ(refused.err, "zolt: ./QORI2_300-s3.txt.part-05-of-12 already exists; not replacing it\n");
   // To standard output, the same bytes.
   again.insert(again.end(), {"-o", "-"});
   const Outcome out = zolt_in(dir.path(), again);
   EXPECT_EQ(out.exit_code, 0) << out.err;
-  EXPECT_EQ(out.out, read_file(dir / "QORI2_300.txt.part-05-of-12"));
+  EXPECT_EQ(out.out, read_file(dir / "QORI2_300-s3.txt.part-05-of-12"));
 }
 
 // Compressed files are written several at once too, and kept in instance
 // order: a file that fails leaves those before it whole and none after.
 TEST(ZoltGenerateCompressed, AFailingFileLeavesTheFilesBeforeItWholeAndNoneAfter) {
   TempDir dir;
-  fs::create_directory(dir / "QORI4_800.txt.zst");
+  fs::create_directory(dir / "QORI4_800-s1.txt.zst");
   const Outcome o =
       zolt_in(dir.path(), {"generate", "-t", "I", "-n", "800", "-s", "1", "-j", "10", "--zstd"});
   EXPECT_EQ(o.exit_code, 1);
-  EXPECT_EQ(o.err, "zolt: cannot open ./QORI4_800.txt.zst: Is a directory\n");
-  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"QORI1_800.txt.zst", "QORI2_800.txt.zst",
-                                                            "QORI3_800.txt.zst", "QORI4_800.txt.zst"}));
+  EXPECT_EQ(o.err, "zolt: cannot open ./QORI4_800-s1.txt.zst: Is a directory\n");
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"QORI1_800-s1.txt.zst", "QORI2_800-s1.txt.zst",
+                                                            "QORI3_800-s1.txt.zst", "QORI4_800-s1.txt.zst"}));
   for (const std::string tt : {"1", "2", "3"}) {
-    const std::string file = "QORI" + tt + "_800.txt.zst";
+    const std::string file = "QORI" + tt + "_800-s1.txt.zst";
     EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "1", file}),
               std::vector<std::string>{file + ": ok (1 copy)"});
   }
@@ -701,10 +713,10 @@ TEST(ZoltGeneratePart, CompressedPartsJoinIntoACompressedFile) {
     }
     std::string joined;
     for (int k = 1; k <= 3; ++k)
-      joined += read_file(dir / ("QORII1_400.txt" + suffix + ".part-" + std::to_string(k) + "-of-3"));
-    write_file(dir / ("QORII1_400.txt" + suffix), joined);
-    EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "5", "QORII1_400.txt" + suffix}),
-              std::vector<std::string>{"QORII1_400.txt" + suffix + ": ok (1 copy)"});
+      joined += read_file(dir / ("QORII1_400-s5.txt" + suffix + ".part-" + std::to_string(k) + "-of-3"));
+    write_file(dir / ("QORII1_400-s5.txt" + suffix), joined);
+    EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "5", "QORII1_400-s5.txt" + suffix}),
+              std::vector<std::string>{"QORII1_400-s5.txt" + suffix + ": ok (1 copy)"});
   }
 }
 
@@ -748,12 +760,12 @@ TEST(ZoltGenerateCompressed, ToolsReadTheTextBack) {
   TempDir dir;
   const std::vector<std::string> one{"generate", "-t", "II", "-n", "700", "-s", "8", "-i", "3", "-q"};
   ASSERT_EQ(zolt_in(dir.path(), one).exit_code, 0);
-  const std::string text = read_file(dir / "QORII3_700.txt");
+  const std::string text = read_file(dir / "QORII3_700-s8.txt");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--zstd"}, "zstd -dc QORII3_700.txt.zst"},
-      {{"--zstd", "--level", "1", "-j", "3"}, "zstd -dc QORII3_700.txt.zst"},
-      {{"--gzip"}, "gzip -dc QORII3_700.txt.gz"},
-      {{"--gzip", "--level", "1", "-j", "1"}, "gzip -dc QORII3_700.txt.gz"},
+      {{"--zstd"}, "zstd -dc QORII3_700-s8.txt.zst"},
+      {{"--zstd", "--level", "1", "-j", "3"}, "zstd -dc QORII3_700-s8.txt.zst"},
+      {{"--gzip"}, "gzip -dc QORII3_700-s8.txt.gz"},
+      {{"--gzip", "--level", "1", "-j", "1"}, "gzip -dc QORII3_700-s8.txt.gz"},
   };
   for (const auto& [options, decompress] : cases) {
     std::vector<std::string> args = one;
@@ -783,7 +795,7 @@ TEST(ZoltGenerateCompressed, ToolsReadTheTextBack) {
 TEST(ZoltGenerateCompressed, AppendsOnlyToWholeCopies) {
   for (const std::string kind : {"zstd", "gzip"}) {
     TempDir dir;
-    const std::string file = kind == "zstd" ? "QORI1_300.txt.zst" : "QORI1_300.txt.gz";
+    const std::string file = kind == "zstd" ? "QORI1_300-s1.txt.zst" : "QORI1_300-s1.txt.gz";
     const std::vector<std::string> run{"generate", "-t", "I", "-n", "300",      "-s",
                                        "1",        "-i", "1", "-q", "--" + kind};
     ASSERT_EQ(zolt_in(dir.path(), run).exit_code, 0);
@@ -808,14 +820,17 @@ TEST(ZoltGenerateCompressed, AppendsOnlyToWholeCopies) {
       EXPECT_EQ(o.err, "zolt: " + message + "\n");
       EXPECT_EQ(read_file(dir / file), content);
     }
-    // Another seed's copy.
-    write_file(dir / file, twice);
+    // Another seed's copy under this seed's name.
     std::vector<std::string> other_seed = run;
     other_seed[6] = "2";
-    const Outcome o = zolt_in(dir.path(), other_seed);
+    ASSERT_EQ(zolt_in(dir.path(), other_seed).exit_code, 0);
+    fs::rename(dir / ("QORI1_300-s2.txt." + std::string(kind == "zstd" ? "zst" : "gz")), dir / file);
+    const std::string foreign = read_file(dir / file);
+    const Outcome o = zolt_in(dir.path(), run);
     EXPECT_EQ(o.exit_code, 1);
     EXPECT_NE(o.err.find("./" + file + ": line 1: expected '"), std::string::npos) << o.err;
-    EXPECT_EQ(read_file(dir / file), twice);
+    EXPECT_EQ(read_file(dir / file), foreign);
+    write_file(dir / file, twice);
     // A write that fails.
     const Outcome limited = zolt_in(dir.path(), run, {{RLIMIT_FSIZE, twice.size() + 100}});
     EXPECT_EQ(limited.exit_code, 1);
@@ -831,7 +846,7 @@ TEST(ZoltStats, FilesAndInstancesWithoutFiles) {
   TempDir dir;
   ASSERT_EQ(
       zolt_in(dir.path(), {"generate", "-t", "II", "-n", "200", "-s", "4", "-i", "1-2", "-q"}).exit_code, 0);
-  const Outcome files = zolt_in(dir.path(), {"stats", "QORII1_200.txt", "QORII2_200.txt"});
+  const Outcome files = zolt_in(dir.path(), {"stats", "QORII1_200-s4.txt", "QORII2_200-s4.txt"});
   ASSERT_EQ(files.exit_code, 0) << files.err;
   const Outcome drawn = zolt_in(dir.path(), {"stats", "-t", "II", "-n", "200", "-s", "4", "-i", "1-2"});
   ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
@@ -846,11 +861,11 @@ TEST(ZoltStats, FilesAndInstancesWithoutFiles) {
   EXPECT_EQ(columns,
             (std::vector<std::string>{"instance", "points", "pairs", "sum", "mean", "sd", "min", "max",
                                       "negative", "zero", "q5", "q25", "median", "q75", "q95"}));
-  EXPECT_EQ(rows[1].substr(0, rows[1].find(' ')), "QORII1_200.txt");
-  EXPECT_EQ(rows[2].substr(0, rows[2].find(' ')), "QORII2_200.txt");
+  EXPECT_EQ(rows[1].substr(0, rows[1].find(' ')), "QORII1_200-s4.txt");
+  EXPECT_EQ(rows[2].substr(0, rows[2].find(' ')), "QORII2_200-s4.txt");
 
   const Outcome json = zolt::test::run(
-      "/bin/sh", {"-c", kZolt.string() + " stats --json - missing.txt < QORII1_200.txt"}, dir.path());
+      "/bin/sh", {"-c", kZolt.string() + " stats --json - missing.txt < QORII1_200-s4.txt"}, dir.path());
   EXPECT_EQ(json.exit_code, 1);
   EXPECT_EQ(json.err, "zolt: cannot read missing.txt: No such file or directory\n");
   const std::string start = "[\n  {\"instance\": \"-\", \"points\": 200, \"pairs\": 19900, ";

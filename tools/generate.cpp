@@ -113,7 +113,7 @@ using TextFile = std::variant<AppendFile, NewFile>;
 
 // The name of instance tt's file in the folder.
 std::string file_name(const GenerateOptions& o, int tt) {
-  std::string name = instance_file_name(o.prefix, tt, o.N, o.npy ? ".npy" : ".txt");
+  std::string name = instance_file_name(o.prefix, {o.type, o.N, o.seed, tt}, o.npy ? ".npy" : ".txt");
   if (o.compression) name += *o.compression == TextCompression::zstd ? ".zst" : ".gz";
   if (o.part) name = part_file_name(name, *o.part);
   return name;

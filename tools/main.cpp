@@ -342,7 +342,7 @@ int run_stats(Cli& cli) {
     const std::uint32_t seed = seed_for(cli.stats_seed_option, cli.stats_seed, type, cli.stats_points);
     for (const int tt : instance_numbers(cli.stats_instances)) {
       const zolt::InstanceId id{type, cli.stats_points, seed, tt};
-      rows.push_back({zolt::instance_file_name(zolt::file_prefix(type), tt, id.N), zolt::instance_stats(id)});
+      rows.push_back({zolt::instance_file_name(zolt::file_prefix(type), id), zolt::instance_stats(id)});
     }
   } else {
     for (const char* drawn : {"--type", "--points", "--seed", "--instances"}) {

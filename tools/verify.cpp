@@ -32,6 +32,7 @@ InstanceId instance_of(const std::string& path, const VerifyOverrides& o) {
     throw Error("cannot tell the instance of " + path + " from its name; give " + options);
   }
   std::optional<std::uint32_t> seed = o.seed;
+  if (!seed && parts) seed = parts->seed;
   if (!seed) {
     const auto build = find_build(*type, *N);
     if (!build) {

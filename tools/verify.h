@@ -19,9 +19,10 @@ struct VerifyOverrides {
   std::optional<std::string> prefix;
 };
 
-// The instance a file should hold, from its name "<prefix><tt>_<N>.txt"
-// (also with ".gz" or ".zst" after it) and the overrides; the seed is the
-// fixed build's for that type and N. Throws zolt::Error saying what is
+// The instance a file should hold, from its name "<prefix><tt>_<N>.txt" or
+// "<prefix><tt>_<N>-s<seed>.txt" (also with ".gz" or ".zst" after it) and
+// the overrides; a name without a seed has the fixed build's for that type
+// and N. Throws zolt::Error saying what is
 // missing when it cannot be told (always for "-", standard input, unless
 // the overrides tell everything).
 InstanceId instance_of(const std::string& path, const VerifyOverrides& overrides);

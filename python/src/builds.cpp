@@ -37,8 +37,15 @@ void bind_builds(py::module_& m) {
   m.def(
       "file_prefix", [](std::string_view type) { return file_prefix(weight_type(type)); }, py::arg("type"),
       "'QORI' or 'QORII'.");
-  m.def("instance_file_name", &instance_file_name, py::arg("prefix"), py::arg("instance"), py::arg("points"),
-        py::arg("extension"), "prefix, instance, '_', points, extension.");
+  m.def(
+      "instance_file_name",
+      [](std::string_view prefix, std::string_view type, int N, std::uint32_t seed, int tt,
+         std::string_view extension) {
+        return instance_file_name(prefix, {weight_type(type), N, seed, tt}, extension);
+      },
+      py::arg("prefix"), py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instance"),
+      py::arg("extension"),
+      "prefix, instance, '_', points, '-s' and the seed unless a fixed build's, extension.");
   m.def("pair_count", &pair_count, py::arg("points"), "N(N - 1)/2.");
   m.def("weight_text", &weight_text, py::arg("weight"), "The weight as an instance file writes it.");
 }

@@ -23,14 +23,14 @@ def test_files_are_the_fixed_programs_bytes_and_append(tmp_path):
 
 def test_instance_sets_seeds_and_prefixes(tmp_path):
     paths = zolt.generate("II", 40, "1,3-4", seed=9, folder=str(tmp_path), prefix="X")
-    assert [os.path.basename(p) for p in paths] == ["X1_40.txt", "X3_40.txt", "X4_40.txt"]
-    assert sorted(os.listdir(tmp_path)) == ["X1_40.txt", "X3_40.txt", "X4_40.txt"]
+    assert [os.path.basename(p) for p in paths] == ["X1_40-s9.txt", "X3_40-s9.txt", "X4_40-s9.txt"]
+    assert sorted(os.listdir(tmp_path)) == ["X1_40-s9.txt", "X3_40-s9.txt", "X4_40-s9.txt"]
     assert np.array_equal(zolt.read(paths[1]), zolt.read(zolt.generate("II", 40, range(3, 4), seed=9, folder=tmp_path, prefix="Y")[0]))
 
 
 def test_npy_files_load_as_the_matrix(tmp_path):
     (path,) = zolt.generate("II", 300, 2, seed=4, folder=tmp_path, npy=True)
-    assert path.endswith("QORII2_300.npy")
+    assert path.endswith("QORII2_300-s4.npy")
     assert np.load(path).tobytes() == zolt.instance("II", 300, 2, seed=4).tobytes()
     (stored,) = zolt.generate("II", 300, 2, seed=4, folder=tmp_path, npy=True, replace=True, weights="stored")
     assert np.load(stored).tobytes() == zolt.instance("II", 300, 2, seed=4, weights="stored").tobytes()
@@ -99,7 +99,7 @@ def test_ctrl_c_leaves_each_file_whole_or_as_it_was(tmp_path):
     assert len(written) < 10
     reference = tmp_path / "reference"
     reference.mkdir()
-    numbers = [int(name[len("QORI") : -len("_2000.txt")]) for name in written]
+    numbers = [int(name[len("QORI") : -len("_2000-s3.txt")]) for name in written]
     for name, path in zip(written, zolt.generate("I", 2000, numbers, seed=3, folder=reference) if numbers else []):
         assert open(tmp_path / name, "rb").read() == open(path, "rb").read()
 
@@ -109,12 +109,12 @@ def test_ctrl_c_leaves_each_file_whole_or_as_it_was(tmp_path):
 def test_bytes_paths_that_are_not_utf8(tmp_path):
     folder = os.fsencode(tmp_path) + b"/d\xff"
     [path] = zolt.generate("I", 30, 1, seed=3, folder=folder, prefix=b"P\xfe")
-    assert path == os.fsdecode(folder + b"/P\xfe1_30.txt")
-    name = folder + b"/P\xfe1_30.txt"
+    assert path == os.fsdecode(folder + b"/P\xfe1_30-s3.txt")
+    name = folder + b"/P\xfe1_30-s3.txt"
     assert zolt.read(name, points=30).tobytes() == zolt.instance("I", 30, 1, seed=3).tobytes()
     assert zolt.verify(name, type="I", seed=3, prefix=b"P\xfe").ok
     assert zolt.stats(name).points == 30
     with pytest.raises(FileNotFoundError, match="cannot read .*none\udcff.txt"):
         zolt.read(folder + b"/none\xff.txt")
-    with pytest.raises(zolt.Error, match="cannot tell the instance of .*P\udcfe1_30.txt"):
+    with pytest.raises(zolt.Error, match="cannot tell the instance of .*P\udcfe1_30-s3.txt"):
         zolt.verify(name)

@@ -81,12 +81,16 @@ def test_copies_of_an_appended_file(tmp_path):
     with pytest.warns(zolt.CopiesWarning, match="holds 2 copies"):
         first = zolt.read(path)
     second, info = zolt.read(path, copy=2, info=True)
-    # QORI3_60.txt: the name tells type and instance; no fixed build has 60 points.
-    assert info == zolt.ReadInfo(copy=2, copies=2, points=60, type="I", instance=3, seed=None)
+    # QORI3_60-s5.txt: the name tells type, instance and seed.
+    assert info == zolt.ReadInfo(copy=2, copies=2, points=60, type="I", instance=3, seed=5)
     assert np.array_equal(second, first)
     assert np.array_equal(first, cents(zolt.instance("I", 60, 3, seed=5)))
     with pytest.raises(zolt.Error, match="cop"):
         zolt.read(path, copy=3)
+    # Without the seed in the name, no fixed build has 60 points to give one.
+    unseeded = os.path.join(os.path.dirname(path), "QORI3_60.txt")
+    os.rename(path, unseeded)
+    assert zolt.read(unseeded, copy=2, info=True)[1].seed is None
 
 
 def test_points_tell_an_empty_file_and_must_match_otherwise(tmp_path):

@@ -51,7 +51,7 @@ def test_a_signal_during_a_file_cuts_it_back_then_takes_its_effect(tmp_path, sig
 
 def test_a_new_file_is_removed_again(tmp_path):
     run = start_generate(tmp_path)
-    wait_for_size(tmp_path / "QORI1_6000.txt", 0, run)
+    wait_for_size(tmp_path / "QORI1_6000-s5.txt", 0, run)
     run.send_signal(signal.SIGTERM)
     run.communicate(timeout=60)
     assert run.returncode == -signal.SIGTERM
@@ -64,7 +64,7 @@ def test_the_handlers_are_the_callers_again_afterwards(tmp_path):
     previous = signal.signal(signal.SIGUSR1, lambda sig, frame: seen.append(sig))
     try:
         zolt.generate("I", 30, 1, seed=1, folder=tmp_path)
-        zolt.verify(tmp_path / "QORI1_30.txt", seed=1)
+        zolt.verify(tmp_path / "QORI1_30-s1.txt")
         assert {sig: signal.getsignal(sig) for sig in before} == before
         os.kill(os.getpid(), signal.SIGUSR1)
         time.sleep(0.01)

@@ -60,7 +60,7 @@ def test_compressed_files_and_file_objects(instance_file, tmp_path):
 
 WRONG_CALLS = [
     (lambda p: zolt.verify(p.replace("QORII", "gone/QORII"), seed=6), FileNotFoundError, "gone"),
-    (lambda p: zolt.verify(p), zolt.Error, "give seed= for"),
+    (lambda p: zolt.verify(p.replace("-s6", "")), zolt.Error, "give seed= for"),
     (lambda p: zolt.verify(p, seed=-6), zolt.Error, "seed must be"),
     (lambda p: zolt.verify(p, type="V", seed=6), zolt.Error, "unknown weight type"),
     (lambda p: zolt.verify(io.BytesIO(b""), seed=6), zolt.Error, "cannot tell the instance of <stream>"),

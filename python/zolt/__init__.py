@@ -642,7 +642,7 @@ def read(
     >>> bool((matrix == zolt.instance("I", 4, 3, seed=7)).all())
     True
     >>> told
-    ReadInfo(copy=1, copies=1, points=4, type='I', instance=3, seed=None)
+    ReadInfo(copy=1, copies=1, points=4, type='I', instance=3, seed=7)
     """
     c = 1 if copy is None else _integer(copy, "copy", 1, _MAX_INT)
     n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
@@ -859,8 +859,8 @@ def generate(
     ...     again = zolt.generate("I", 4, 1, seed=7, folder=folder)  # appends
     ...     print([os.path.basename(p) for p in paths])
     ...     print(open(paths[0], "rb").read().count(b"\\n"))
-    ...     print(zolt.verify(paths[0], seed=7))
-    ['QORI1_4.txt', 'QORI2_4.txt']
+    ...     print(zolt.verify(paths[0]))  # the name tells the seed
+    ['QORI1_4-s7.txt', 'QORI2_4-s7.txt']
     12
     ok (2 copies)
     """
@@ -891,7 +891,7 @@ def generate(
         )
     extension = ".npy" if npy else {None: ".txt", "zstd": ".txt.zst", "gzip": ".txt.gz"}[compress]
     return [
-        os.fsdecode(os.path.join(where, name_prefix + os.fsencode(_core.instance_file_name("", tt, n, extension))))
+        os.fsdecode(os.path.join(where, name_prefix + os.fsencode(_core.instance_file_name("", t, n, s, tt, extension))))
         for tt in numbers
     ]
 

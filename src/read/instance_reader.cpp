@@ -480,8 +480,9 @@ void read_regular(const detail::ReadOnlyFile& file, const ReadOptions& o, BasicI
 }
 
 // What the name of a file tells of its instance: a name such as
-// QORI7_3000.txt gives the type and the instance, and, where the points
-// are those of a fixed build, that build's seed, as zolt verify takes it.
+// QORI7_3000.txt gives the type and the instance, and the seed: the one of
+// QORI7_300-s42.txt, or without one, where the points are those of a fixed
+// build, that build's seed, as zolt verify takes it.
 void identify(InstanceIdentity& id, const std::string& path) {
   const auto parts = parse_instance_file_name(instance_file_base_name(path));
   if (!parts || parts->N != id.N || parts->tt < 1) return;
@@ -489,7 +490,11 @@ void identify(InstanceIdentity& id, const std::string& path) {
     if (parts->prefix != file_prefix(type)) continue;
     id.type = type;
     id.tt = parts->tt;
-    if (const auto build = find_build(type, id.N)) id.seed = build->seed;
+    if (parts->seed) {
+      id.seed = parts->seed;
+    } else if (const auto build = find_build(type, id.N)) {
+      id.seed = build->seed;
+    }
   }
 }
 

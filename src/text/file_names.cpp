@@ -5,6 +5,7 @@
 
 #include "draw/instance_checks.h"
 #include "zolt/error.h"
+#include "zolt/fixed_builds.h"
 
 namespace zolt {
 
@@ -12,10 +13,13 @@ namespace {
 
 constexpr std::string_view kTextExtension = ".txt";
 
+constexpr std::string_view kSeedMark = "-s";
+
 // A non-empty run of decimal digits as a number.
-std::optional<int> decimal(std::string_view digits) {
+template <class Number = int>
+std::optional<Number> decimal(std::string_view digits) {
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  int value = 0;
+  Number value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
@@ -41,6 +45,15 @@ std::string instance_file_name(std::string_view prefix, int tt, int N, std::stri
   return name;
 }
 
+std::string instance_file_name(std::string_view prefix, const InstanceId& id, std::string_view extension) {
+  const auto build = find_build(id.type, id.N);
+  if (build && build->seed == id.seed) return instance_file_name(prefix, id.tt, id.N, extension);
+  std::string seeded(kSeedMark);
+  seeded += std::to_string(id.seed.value());
+  seeded += extension;
+  return instance_file_name(prefix, id.tt, id.N, seeded);
+}
+
 std::optional<InstanceFileName> parse_instance_file_name(std::string_view name,
                                                          std::optional<std::string_view> prefix) {
   if (name.size() <= kTextExtension.size() ||
@@ -53,10 +66,17 @@ std::optional<InstanceFileName> parse_instance_file_name(std::string_view name,
   if (prefix && head.substr(0, prefix->size()) != *prefix) return std::nullopt;
   const std::size_t digits =
       prefix ? prefix->size() : head.find_last_not_of("0123456789") + 1;  // npos + 1 == 0
+  std::string_view points = name.substr(underscore + 1);
+  std::optional<std::uint32_t> seed;
+  if (const auto mark = points.find(kSeedMark); mark != std::string_view::npos) {
+    seed = decimal<std::uint32_t>(points.substr(mark + kSeedMark.size()));
+    if (!seed) return std::nullopt;
+    points = points.substr(0, mark);
+  }
   const auto tt = decimal(head.substr(digits));
-  const auto N = decimal(name.substr(underscore + 1));
+  const auto N = decimal(points);
   if (!tt || !N) return std::nullopt;
-  return InstanceFileName{std::string(head.substr(0, digits)), *tt, *N};
+  return InstanceFileName{std::string(head.substr(0, digits)), *tt, *N, seed};
 }
 
 std::string_view instance_file_base_name(std::string_view path) {
