@@ -27,4 +27,21 @@ TEST(InstanceSet, Parses) {
     EXPECT_EQ(zolt::tool::parse_instance_set(text), expected) << text;
 }
 
+// In the order written, repeats kept; what the set refuses, refused.
+TEST(InstanceSet, ListsKeepTheirOrder) {
+  using V = std::vector<int>;
+  const std::pair<const char*, std::optional<V>> cases[] = {
+      {"7", V{7}},
+      {"3,1", V{3, 1}},
+      {"5-7,1,1", V{5, 6, 7, 1, 1}},
+      {"1-3", V{1, 2, 3}},
+      {"3,1,", std::nullopt},
+      {"2,0", std::nullopt},
+      {"7-5,1", std::nullopt},
+      {"1-2000000000", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(zolt::tool::parse_instance_list(text), expected) << text;
+}
+
 }  // namespace

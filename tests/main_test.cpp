@@ -42,64 +42,142 @@ std::string joined(const std::vector<std::string>& args) {
   return call;
 }
 
-// Every wrong call: status 2, one line naming the option, and nothing written.
+// The help a wrong call points at: that of the subcommand called, or of zolt.
+std::string see_help(const std::vector<std::string>& args) {
+  for (const char* sub : {"generate", "verify", "builds", "stats", "help"}) {
+    if (!args.empty() && args[0] == sub) return std::string(" (see 'zolt ") + sub + " --help')";
+  }
+  return " (see 'zolt --help')";
+}
+
+// Every wrong call: status 2, one line naming the option and pointing at the
+// help of the subcommand called, and nothing written.
 TEST(ZoltUsage, WrongCallsAreRefused) {
+  const std::string not_a_set = "is not a list of instance numbers from 1 upward, such as 7, 1-10 or 1,3,5-7";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-      {{}, "subcommand"},
-      {{"frobnicate"}, "frobnicate"},
-      {{"generate", "-t", "I"}, "--points"},
-      {{"generate", "-n", "3000"}, "--type"},
-      {{"generate", "-t", "III", "-n", "30"}, "--type"},
+      {{}, "a subcommand is required: generate, verify, builds, stats and help"},
+      {{"frobnicate"},
+       "'frobnicate' is not a subcommand; the subcommands are generate, verify, builds, stats and help"},
+      {{"generate", "-t", "I"}, "--points is required"},
+      {{"generate", "-n", "3000"}, "--type is required"},
+      {{"generate", "-t", "III", "-n", "30"}, "--type: III not in {I,II}"},
       {{"generate", "-t", "I", "-n", "0"}, "--points: '0' is not in the range 1 to 2147483647"},
-      {{"generate", "-t", "I", "-n", "-5"}, "--points"},
+      {{"generate", "-t", "I", "-n", "-5"}, "--points: '-5' is not in the range 1 to 2147483647"},
       {{"generate", "-t", "I", "-n", "many"}, "--points: 'many' is not a number"},
       {{"generate", "-t", "I", "-n", "0x10", "-s", "1"}, "--points: '0x10' is not a number"},
       {{"generate", "-t", "I", "-n", "1e3", "-s", "1"}, "--points: '1e3' is not a number"},
-      {{"generate", "-t", "I", "-n", "2147483648", "-s", "1"}, "--points: '2147483648' is not in the range"},
+      {{"generate", "-t", "I", "-n", "2147483648", "-s", "1"},
+       "--points: '2147483648' is not in the range 1 to 2147483647"},
       {{"generate", "-t", "I", "-n", "30", "-s", "abc"}, "--seed: 'abc' is not a number"},
       {{"generate", "-t", "I", "-n", "30", "-s", "0x10"}, "--seed: '0x10' is not a number"},
       {{"generate", "-t", "I", "-n", "30", "-s", "4294967296"},
        "--seed: '4294967296' is not in the range 0 to 4294967295"},
       {{"generate", "-t", "I", "-n", "30", "--seed=-1"}, "--seed: '-1' is not in the range 0 to 4294967295"},
-      {{"generate", "-t", "I", "-n", "30"}, "--seed is required"},
-      {{"generate", "-t", "I", "-n", "3000", "-j", "0"}, "--jobs: '0' is not in the range 1 to 1024"},
+      {{"generate", "-t", "I", "-n", "30"}, "--seed is required: no fixed build has type I with 30 points"},
+      {{"generate", "-t", "I", "-n", "3000", "-j", "1025"}, "--jobs: '1025' is not in the range 0 to 1024"},
       {{"generate", "-t", "I", "-n", "3000", "-j", "two"}, "--jobs: 'two' is not a number"},
-      {{"generate", "-t", "I", "-n", "3000", "-i", "0"}, "--instances"},
-      {{"generate", "-t", "I", "-n", "3000", "-i", "3-1"}, "--instances"},
-      {{"generate", "-t", "I", "-n", "3000", "--seed"}, "--seed"},
-      {{"generate", "-t", "I", "-n", "3000", "--bogus"}, "--bogus"},
-      {{"generate", "-t", "I", "-n", "3000", "--prefix", "../x"}, "--prefix: '../x' must not contain '/'"},
-      {{"generate", "-t", "I", "-n", "3000", "--prefix", ".."}, "--prefix: '..' names a folder"},
-      {{"generate", "-t", "I", "-n", "3000", "--prefix", "."}, "--prefix: '.' names a folder"},
-      {{"generate", "-t", "I", "-n", "3000", "-o", ""}, "--output: the folder name is empty"},
-      {{"generate", "-t", "I", "-n", "3000", "--prefix", ""}, "--prefix: the prefix is empty"},
+      {{"generate", "-t", "I", "-n", "3000", "-i", "0"}, "--instances: '0' " + not_a_set},
+      {{"generate", "-t", "I", "-n", "3000", "-i", "3-1"}, "--instances: '3-1' " + not_a_set},
+      {{"generate", "-t", "I", "-n", "3000", "--seed"}, "--seed: 1 required UINT missing"},
+      {{"generate", "-t", "I", "-n", "3000", "--bogus"}, "generate: unknown option --bogus"},
+      {{"generate", "-t", "I", "-n", "3000", "--prefix", "../x"},
+       "--prefix: '../x' must not contain '/'; -o chooses the output folder"},
+      {{"generate", "-t", "I", "-n", "3000", "--prefix", ".."},
+       "--prefix: '..' names a folder, not the start of a file name; -o chooses the output folder"},
+      {{"generate", "-t", "I", "-n", "3000", "--prefix", "."},
+       "--prefix: '.' names a folder, not the start of a file name; -o chooses the output folder"},
+      {{"generate", "-t", "I", "-n", "3000", "-o", ""},
+       "--output: the folder name is empty; '.' is the current folder"},
+      {{"generate", "-t", "I", "-n", "3000", "--prefix", ""},
+       "--prefix: the prefix is empty; without the option the files are named QORI<instance>_<points>.txt"},
       {{"generate", "-t", "I", "-n", "3000", "-i", "4294967295"},
        "--instances: '4294967295' is out of range: instance numbers run from 1 to 2147483647"},
       {{"generate", "-t", "I", "-n", "3000", "-i", "1-2000000"},
        "--instances: '1-2000000' spans more than 1048576 instance numbers"},
-      {{"verify"}, "files"},
-      {{"verify", "mystery.txt"}, "mystery.txt"},
-      {{"verify", "QORI1_4000.txt"}, "--seed"},
+      {{"verify"}, "files is required"},
+      {{"verify", "mystery.txt"},
+       "cannot tell the instance of mystery.txt from its name; give --type, --points and --instance"},
+      {{"verify", "QORI1_4000.txt"},
+       "no fixed build has type I with 4000 points; give --seed for QORI1_4000.txt"},
       {{"verify", "--prefix", "FOO", "-t", "I", "x.txt"},
-       "x.txt from its name; give --points and --instance"},
-      {{"verify", "-n", "3", "FOO.txt"}, "FOO.txt from its name; give --type and --instance"},
+       "cannot tell the instance of x.txt from its name; give --points and --instance"},
+      {{"verify", "-n", "3", "FOO.txt"},
+       "cannot tell the instance of FOO.txt from its name; give --type and --instance"},
       {{"verify", "-s", "abc", "QORI1_3000.txt"}, "--seed: 'abc' is not a number"},
       {{"verify", "-n", "0x10", "QORI1_3000.txt"}, "--points: '0x10' is not a number"},
-      {{"verify", "-i", "x", "QORI1_3000.txt"}, "--instance: 'x' is not a number"},
-      {{"builds", "--csv"}, "--csv"},
-      {{"help", "frobnicate"}, "'frobnicate' is not a subcommand"},
+      {{"verify", "-i", "x", "QORI1_3000.txt"}, "--instances: 'x' " + not_a_set},
+      {{"verify", "-i", "1-3", "a.txt", "b.txt"},
+       "--instances: '1-3' names 3 instances for 2 files; give one for every file, or one per file"},
+      {{"builds", "--csv"}, "builds: unknown option --csv"},
+      {{"help", "frobnicate"},
+       "help: 'frobnicate' is not a subcommand; the subcommands are generate, verify, builds, stats and "
+       "help"},
   };
-  for (const auto& [args, named] : cases) {
+  for (const auto& [args, message] : cases) {
     TempDir dir;
     const Outcome o = zolt_in(dir.path(), args);
     const std::string call = joined(args);
     EXPECT_EQ(o.exit_code, 2) << call;
-    EXPECT_EQ(o.err.rfind("zolt: ", 0), 0u) << call << ": " << o.err;
-    EXPECT_NE(o.err.find(named), std::string::npos) << call << ": " << o.err;
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << call << ": " << o.err;
+    EXPECT_EQ(o.err, "zolt: " + message + see_help(args) + "\n") << call;
     EXPECT_EQ(o.out, "") << call;
     EXPECT_TRUE(files_in(dir.path()).empty()) << call;
   }
+}
+
+// One grammar in every subcommand: a word that nothing takes is told first,
+// by name, before what the call lacks; -j 0 is every CPU wherever -j is
+// taken; -i is a list of instance numbers, in verify one for every file or
+// one per file in order (--instance, its old spelling, still works).
+TEST(ZoltUsage, OneGrammarInEverySubcommand) {
+  TempDir dir;
+  ASSERT_EQ(zolt_in(dir.path(), {"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "1-2"}).exit_code, 0);
+  fs::copy_file(dir / "QORI1_3-s1.txt", dir / "copy.txt");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string first_error_line;  // "" for none
+  };
+  const std::string jobs_range = "--jobs: '1025' is not in the range 0 to 1024";
+  const Case cases[] = {
+      {{"generate", "--bogus"}, 2, "zolt: generate: unknown option --bogus (see 'zolt generate --help')"},
+      {{"generate", "-t", "I", "-n", "3", "--zstd", "--gzip", "--bogus=1"},
+       2,
+       "zolt: generate: unknown option --bogus (see 'zolt generate --help')"},
+      {{"generate", "-qx"}, 2, "zolt: generate: unknown option -x (see 'zolt generate --help')"},
+      {{"verify", "--bogus"}, 2, "zolt: verify: unknown option --bogus (see 'zolt verify --help')"},
+      {{"stats", "-t", "I", "--bogus"}, 2, "zolt: stats: unknown option --bogus (see 'zolt stats --help')"},
+      {{"builds", "extra"}, 2, "zolt: builds: unexpected argument 'extra' (see 'zolt builds --help')"},
+      {{"help", "--bogus"}, 2, "zolt: help: unknown option --bogus (see 'zolt help --help')"},
+      {{"--bogus", "builds"}, 2, "zolt: unknown option --bogus (see 'zolt --help')"},
+      {{"generate", "-t", "I", "-n", "3", "-s", "1", "-i", "1", "-o", "out", "-j", "0"}, 0, ""},
+      {{"verify", "-s", "1", "-j", "0", "QORI1_3-s1.txt"}, 0, ""},
+      {{"stats", "-j", "0", "QORI1_3-s1.txt"}, 0, ""},
+      {{"stats", "-t", "I", "-n", "3", "-s", "1", "-j", "0"}, 0, ""},
+      {{"generate", "-t", "I", "-n", "3", "-s", "1", "-j", "1025"},
+       2,
+       "zolt: " + jobs_range + " (see 'zolt generate --help')"},
+      {{"verify", "-s", "1", "-j", "1025", "QORI1_3-s1.txt"},
+       2,
+       "zolt: " + jobs_range + " (see 'zolt verify --help')"},
+      {{"stats", "-j", "1025", "QORI1_3-s1.txt"}, 2, "zolt: " + jobs_range + " (see 'zolt stats --help')"},
+      {{"verify", "-t", "I", "-n", "3", "-s", "1", "-i", "1", "QORI1_3-s1.txt", "copy.txt"}, 0, ""},
+      {{"verify", "-t", "I", "-n", "3", "-s", "1", "--instance", "1", "copy.txt"}, 0, ""},
+      {{"verify", "-t", "I", "-n", "3", "-s", "1", "--instances", "2,1", "QORI2_3-s1.txt", "copy.txt"},
+       0,
+       ""},
+      {{"verify", "-t", "I", "-n", "3", "-s", "1", "-i", "1,2", "QORI2_3-s1.txt", "copy.txt"}, 1, ""},
+      {{"verify", "-s", "1", "-i", "1-2", "copy.txt"},
+       2,
+       "zolt: --instances: '1-2' names 2 instances for 1 file; give one for every file, or one per file "
+       "(see 'zolt verify --help')"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = zolt_in(dir.path(), c.args);
+    const std::string call = joined(c.args);
+    EXPECT_EQ(o.exit_code, c.status) << call << ": " << o.err;
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.first_error_line) << call;
+  }
+  EXPECT_EQ(files_in(dir / "out"), std::vector<std::string>{"QORI1_3-s1.txt"});
 }
 
 // Numbers are decimal wherever they are given: a leading zero changes
@@ -155,9 +233,11 @@ TEST(ZoltUsage, HelpAndVersion) {
   const std::string help = out_of({"--help"});
   EXPECT_EQ(out_of({"help"}), help);
   EXPECT_EQ(out_of({"-h"}), help);
-  for (const char* sub : {"generate", "verify", "builds", "help"}) {
+  for (const char* sub : {"generate", "verify", "builds", "stats", "help"}) {
     const std::string own = out_of({sub, "--help"});
     EXPECT_NE(own, help) << sub;
+    // Its own footer or none, never that of zolt.
+    EXPECT_EQ(own.find("Run 'zolt help SUBCOMMAND'"), std::string::npos) << sub;
     EXPECT_EQ(out_of({"help", sub}), own) << sub;
     EXPECT_NE(help.find(sub), std::string::npos) << sub;
   }

@@ -431,7 +431,7 @@ TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
   const Outcome alone =
       zolt_in(dir.path(), {"generate", "-t", "II", "-n", "30", "-s", "7", "--stored-weights"});
   EXPECT_EQ(alone.exit_code, 2);
-  EXPECT_EQ(alone.err, "zolt: --stored-weights requires --npy (see 'zolt --help')\n");
+  EXPECT_EQ(alone.err, "zolt: --stored-weights requires --npy (see 'zolt generate --help')\n");
   auto cell = [&](int i, int j) {
     const auto shape = zolt::test::parse_npy_header(bytes);
     double d = 0;
@@ -527,7 +527,8 @@ TEST_F(ZoltVerify, StreamsAndCompressedFiles) {
   const Outcome unnamed = zolt::test::run("/bin/sh", {"-c", z + " verify - < QORI1_3000.txt"}, dir.path());
   EXPECT_EQ(unnamed.exit_code, 2);
   EXPECT_EQ(unnamed.err,
-            "zolt: cannot tell the instance of - from its name; give --type, --points and --instance\n");
+            "zolt: cannot tell the instance of - from its name; give --type, --points and --instance (see "
+            "'zolt verify --help')\n");
 }
 
 TEST_F(ZoltVerify, OverridesAndSeveralFiles) {
@@ -740,7 +741,7 @@ TEST(ZoltGenerate, WrongCallsOfTheWaysOut) {
       {{"-i", "1", "--level", "3"}, "--level: only --zstd and --gzip have levels"},
       {{"-i", "1", "--gzip", "--level", "10"}, "--level: 10 is above 9, the highest of gzip"},
       {{"-i", "1", "--zstd", "--npy"}, "--zstd: .npy files are written plain"},
-      {{"-i", "1", "--zstd", "--gzip"}, "--zstd excludes --gzip (see 'zolt --help')"},
+      {{"-i", "1", "--zstd", "--gzip"}, "--zstd excludes --gzip"},
   };
   for (const auto& [options, message] : cases) {
     TempDir dir;
@@ -748,7 +749,7 @@ TEST(ZoltGenerate, WrongCallsOfTheWaysOut) {
     args.insert(args.end(), options.begin(), options.end());
     const Outcome o = zolt_in(dir.path(), args);
     EXPECT_EQ(o.exit_code, 2) << message;
-    EXPECT_EQ(o.err, "zolt: " + message + "\n");
+    EXPECT_EQ(o.err, "zolt: " + message + " (see 'zolt generate --help')\n");
     EXPECT_EQ(o.out, "");
     EXPECT_TRUE(files_in(dir.path()).empty()) << message;
   }
@@ -872,6 +873,46 @@ TEST(ZoltStats, FilesAndInstancesWithoutFiles) {
   EXPECT_EQ(json.out.substr(0, start.size()), start);
 }
 
+// The table gives numbers at a stated precision, never a double in full:
+// weights (sum, extremes, quantiles) at the files' two decimals, mean and sd
+// at six, shares in percent at two. A quantile between two weights,
+// -8.097999999999999 in full, is -8.10.
+TEST(ZoltStats, TheTableHasTheStatedPrecision) {
+  TempDir dir;
+  const Outcome o = zolt_in(dir.path(), {"stats", "-t", "I", "-n", "10", "-s", "1", "-i", "1-2"});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  std::istringstream table(o.out);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream words(line);
+    rows.emplace_back();
+    for (std::string word; words >> word;) rows.back().push_back(word);
+  }
+  ASSERT_EQ(rows.size(), 3u) << o.out;
+  // Digits, a point and `decimals` digits, after an optional minus sign.
+  const auto has_decimals = [](std::string text, std::size_t decimals) {
+    if (!text.empty() && text.front() == '-') text.erase(0, 1);
+    const auto point = text.find('.');
+    return point != std::string::npos && point > 0 && text.size() - point - 1 == decimals &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+  };
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), rows[0].size()) << o.out;
+    for (std::size_t c = 3; c < rows[r].size(); ++c) {
+      const std::string& column = rows[0][c];
+      std::string cell = rows[r][c];
+      std::size_t decimals = column == "mean" || column == "sd" ? 6 : 2;
+      if (column == "negative" || column == "zero") {
+        EXPECT_EQ(cell.back(), '%') << column;
+        cell.pop_back();
+      }
+      EXPECT_TRUE(has_decimals(cell, decimals)) << column << ": " << rows[r][c];
+    }
+  }
+  EXPECT_EQ(rows[2][0], "QORI2_10-s1.txt");
+  EXPECT_EQ(rows[2][10], "-8.10");
+}
+
 TEST(ZoltStats, WrongCalls) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"stats"},
@@ -890,7 +931,7 @@ TEST(ZoltStats, WrongCalls) {
     TempDir dir;
     const Outcome o = zolt_in(dir.path(), args);
     EXPECT_EQ(o.exit_code, 2) << message;
-    EXPECT_EQ(o.err, "zolt: " + message + "\n");
+    EXPECT_EQ(o.err, "zolt: " + message + " (see 'zolt stats --help')\n");
     EXPECT_EQ(o.out, "");
   }
 }

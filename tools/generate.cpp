@@ -16,13 +16,13 @@
 #include <variant>
 #include <vector>
 
+#include "jobs.h"
 #include "npy.h"
 #include "output.h"
 #include "part_option.h"
 #include "progress.h"
 #include "zolt/append_file.h"
 #include "zolt/compressed_text.h"
-#include "zolt/cpus.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_pairs.h"
@@ -36,6 +36,13 @@ namespace zolt::tool {
 
 namespace {
 
+// The threads of a run: those that -j allows, 0 as without -j.
+unsigned thread_count(unsigned jobs) { return thread_cap(jobs == 0 ? std::nullopt : std::optional(jobs)); }
+
+// Text made in order for one write at a time keeps two threads busy: while
+// one writes its chunk, the other makes the next; a third only waits.
+constexpr unsigned kInOrderThreads = 2;
+
 template <class File>
 void write_text(File& file, const GenerateOptions& o, const InstanceId& id, PairSpan span,
                 Progress& progress) {
@@ -45,9 +52,9 @@ void write_text(File& file, const GenerateOptions& o, const InstanceId& id, Pair
     return true;
   };
   if (o.compression) {
-    stream_compressed_text(id, span, {*o.compression, o.level, o.jobs}, sink);
+    stream_compressed_text(id, span, {*o.compression, o.level, thread_count(o.jobs)}, sink);
   } else {
-    stream_instance_text(id, span, o.jobs, sink);
+    stream_instance_text(id, span, std::min(thread_count(o.jobs), kInOrderThreads), sink);
   }
 }
 
@@ -57,7 +64,7 @@ void write_npy(File& file, const InstanceId& id, unsigned jobs, Weights weights,
   file.write(header.data(), header.size());
   std::vector<char> swapped;
   stream_instance_rows(
-      id, jobs,
+      id, std::min(thread_count(jobs), kInOrderThreads),
       [&](const double* rows, int, int count) {
         const std::size_t values = static_cast<std::size_t>(count) * static_cast<std::size_t>(id.N);
         const std::size_t bytes = values * sizeof(double);
@@ -93,7 +100,8 @@ ExistingCheck append_check(const GenerateOptions& o, const InstanceId& id) {
     return o.append_advice.empty() ? whole_compressed_copies_of(id, *o.compression)
                                    : whole_compressed_copies_of(id, *o.compression, o.append_advice);
   }
-  return o.append_advice.empty() ? whole_copies_of(id, o.jobs) : whole_copies_of(id, o.jobs, o.append_advice);
+  return o.append_advice.empty() ? whole_copies_of(id, thread_count(o.jobs))
+                                 : whole_copies_of(id, thread_count(o.jobs), o.append_advice);
 }
 
 // A missing output folder is made, parents too, as mkdir -p does.
@@ -122,17 +130,6 @@ std::string file_name(const GenerateOptions& o, int tt) {
 // The pairs of each instance that the run writes.
 PairSpan text_span(const GenerateOptions& o) {
   return o.part ? instance_part(o.N, o.part->k, o.part->m) : PairSpan{0, pair_count(o.N)};
-}
-
-// At most this many threads, each with a chunk buffer of about 1.1 MiB: the
-// run stays within 64 MiB on a machine of any size (15.4 MiB for ten files
-// on ten threads).
-constexpr unsigned kMaxThreads = 32;
-
-// The threads of a run: one per CPU this process may use, at most --jobs.
-unsigned thread_count(unsigned jobs) {
-  const unsigned cpus = std::min(usable_cpus(), kMaxThreads);
-  return jobs == 0 ? cpus : std::min(jobs, cpus);
 }
 
 // A stretch of the run's instances, written at once: every file its own,

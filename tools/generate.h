@@ -35,8 +35,9 @@ struct GenerateOptions {
   std::optional<TextCompression> compression;
   int level = 0;
   bool quiet = false;
-  // At most this many threads; 0: one per CPU this process may use (text to
-  // standard output: 2, as many as keep one ordered write busy).
+  // At most this many threads, as -j allows them (thread_cap() in jobs.h);
+  // 0: as without -j. Plain text to standard output and .npy files take 2 at
+  // most, as many as keep one ordered write busy.
   unsigned jobs = 0;
   // After the refusal of a file that holds anything but whole copies of its
   // instance; empty: the command's own words.

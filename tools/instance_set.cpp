@@ -60,6 +60,18 @@ std::optional<std::vector<int>> parse_instance_set(const std::string& text) {
   return parse(text, problem);
 }
 
+std::optional<std::vector<int>> parse_instance_list(const std::string& text) {
+  if (!parse_instance_set(text)) return std::nullopt;
+  std::vector<int> numbers;
+  std::stringstream parts(text);
+  for (std::string part; std::getline(parts, part, ',');) {
+    const auto run = parse_instance_set(part);
+    if (!run) return std::nullopt;  // never: every part of a valid list is one
+    numbers.insert(numbers.end(), run->begin(), run->end());
+  }
+  return numbers;
+}
+
 std::string instance_set_problem(const std::string& text) {
   std::string problem;
   parse(text, problem);

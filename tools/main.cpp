@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "files/report_failure.h"
 #include "generate.h"
 #include "instance_set.h"
+#include "jobs.h"
 #include "output.h"
 #include "stats.h"
 #include "verify.h"
@@ -31,6 +33,7 @@ namespace {
 using zolt::tool::print;
 
 constexpr int kUsage = 2;
+constexpr const char* kSubcommands = "generate, verify, builds, stats and help";
 
 const std::map<std::string, zolt::WeightType> kTypes = [] {
   std::map<std::string, zolt::WeightType> types;
@@ -58,6 +61,24 @@ CLI::Validator decimal(std::uint64_t low, std::uint64_t high) {
       "", "decimal");
 }
 
+// -j, with one meaning in every subcommand: at most JOBS threads, 0 for one
+// per CPU this process may use; without it one per CPU, at most 32.
+struct JobsOption {
+  unsigned value = 0;
+  CLI::Option* option = nullptr;
+
+  void add_to(CLI::App* sub, const std::string& what) {
+    option =
+        sub->add_option("-j,--jobs", value,
+                        what + ": at most this many, 0 for one per CPU this process may use (default: " +
+                            "one per CPU, at most " + std::to_string(zolt::tool::kDefaultThreadCap) + ")")
+            ->transform(decimal(0, 1024));
+  }
+  unsigned cap() const {
+    return zolt::tool::thread_cap(option->count() > 0 ? std::optional(value) : std::nullopt);
+  }
+};
+
 struct Cli {
   CLI::App app{"zolt: reproducible signed-weight complete-graph instances", "zolt"};
   zolt::tool::GenerateOptions gen;
@@ -72,14 +93,15 @@ struct Cli {
   CLI::App* generate = nullptr;
   CLI::Option* seed_option = nullptr;
   CLI::Option* prefix_option = nullptr;
+  JobsOption generate_jobs;
 
   std::vector<std::string> files;
   std::string verify_type;
   int verify_points = 0;
-  int verify_instance = 0;
+  std::string verify_instances;
   std::uint32_t verify_seed = 0;
   std::string verify_prefix;
-  unsigned verify_jobs = 0;
+  JobsOption verify_jobs;
   CLI::App* verify = nullptr;
 
   bool json = false;
@@ -90,7 +112,7 @@ struct Cli {
   int stats_points = 0;
   std::uint32_t stats_seed = 0;
   std::string stats_instances = "1-10";
-  unsigned stats_jobs = 0;
+  JobsOption stats_jobs;
   CLI::Option* stats_seed_option = nullptr;
   CLI::App* stats = nullptr;
 
@@ -110,11 +132,14 @@ struct Cli {
     add_verify();
 
     builds = app.add_subcommand("builds", "List the four fixed builds and the files each one writes");
+    // Not the footer of zolt, which a subcommand would otherwise repeat.
+    builds->footer("");
     builds->add_flag("--json", json, "Print JSON, with the size of every file");
 
     add_stats();
 
     help = app.add_subcommand("help", "Show the help of zolt or of one subcommand");
+    help->footer("");
     help->add_option("subcommand", help_topic, "generate, verify, builds, stats or help");
   }
 
@@ -157,10 +182,7 @@ struct Cli {
         "the old one keep the old content)");
     add_generate_forms();
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
-    generate
-        ->add_option("-j,--jobs", gen.jobs,
-                     "At most this many threads (default: one per CPU the run may use, at most 32)")
-        ->transform(decimal(1, 1024));
+    generate_jobs.add_to(generate, "Threads");
   }
 
   // What generate writes instead of plain text files.
@@ -210,15 +232,14 @@ struct Cli {
         ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
     verify->add_option("-n,--points", verify_points, "Number of points, instead of the file name's")
         ->transform(decimal(1, INT_MAX));
-    verify->add_option("-i,--instance", verify_instance, "Instance number, instead of the file name's")
-        ->transform(decimal(1, INT_MAX));
+    // --instance, the old spelling, still works.
+    verify->add_option("-i,--instances,--instance", verify_instances,
+                       "Instance numbers instead of the file names': one for every file, or one per file "
+                       "in order, such as 1-3 for three files");
     verify->add_option("-s,--seed", verify_seed, "Seed, instead of the fixed build's")
         ->transform(decimal(0, UINT32_MAX));
     verify->add_option("--prefix", verify_prefix, "File-name prefix of the files' names");
-    verify
-        ->add_option("-j,--jobs", verify_jobs,
-                     "Threads (default: one per CPU this process may use, at most 8)")
-        ->transform(decimal(1, 1024));
+    verify_jobs.add_to(verify, "Threads that compare a file");
   }
 
   void add_stats() {
@@ -227,7 +248,9 @@ struct Cli {
         "Describe instances: sum, mean, spread, extremes, shares and quantiles of their file values");
     stats->footer(
         "One table, a line per instance. The numbers are of the weights as the files hold them; sums are "
-        "exact, rounded once; quantiles as numpy.quantile() computes them.");
+        "exact, rounded once; quantiles as numpy.quantile() computes them. The table gives the sum, the "
+        "extremes and the quantiles at two decimals, as the files do (printf's %.2f), mean and sd at six, "
+        "shares in percent at two; --json every number in full.");
     stats->add_option("files", stats_files,
                       "Instance files (gzip or zstd data too); - for standard input. Without files, the "
                       "instances of --type and --points");
@@ -240,8 +263,7 @@ struct Cli {
     stats->add_option("-i,--instances", stats_instances, "Instance numbers, such as 7, 1-10 or 1,3,5-7")
         ->capture_default_str();
     stats->add_flag("--json", json, "Print JSON for scripts, every number in full");
-    stats->add_option("-j,--jobs", stats_jobs, "Threads that read a file (default: one per core)")
-        ->transform(decimal(1, 1024));
+    stats_jobs.add_to(stats, "Threads that read a file");
   }
 
   std::vector<CLI::App*> subcommands() const { return {generate, verify, builds, stats, help}; }
@@ -258,6 +280,19 @@ std::vector<int> instance_numbers(const std::string& text) {
     throw Usage("--instances: '" + text + "' " + zolt::tool::instance_set_problem(text));
   }
   return *set;
+}
+
+// verify's -i: one instance number for every file, or one per file in the
+// order written.
+std::vector<int> instances_of_files(const std::string& text, std::size_t files) {
+  const auto list = zolt::tool::parse_instance_list(text);
+  if (!list) throw Usage("--instances: '" + text + "' " + zolt::tool::instance_set_problem(text));
+  if (list->size() != 1 && list->size() != files) {
+    throw Usage("--instances: '" + text + "' names " + std::to_string(list->size()) + " instances for " +
+                std::to_string(files) + (files == 1 ? " file" : " files") +
+                "; give one for every file, or one per file");
+  }
+  return *list;
 }
 
 // The seed given, or the fixed build's for the type and points.
@@ -318,6 +353,7 @@ void take_destination(const Cli& cli, zolt::tool::GenerateOptions& g) {
 
 int run_generate(Cli& cli) {
   auto& g = cli.gen;
+  g.jobs = cli.generate_jobs.cap();
   g.type = kTypes.at(cli.type);
   g.instances = instance_numbers(cli.instances);
   take_text_forms(cli, g);
@@ -352,7 +388,7 @@ int run_stats(Cli& cli) {
       }
     }
     zolt::ReadOptions options;
-    options.jobs = cli.stats_jobs;
+    options.jobs = cli.stats_jobs.cap();
     for (const std::string& f : cli.stats_files) {
       try {
         const auto source = f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f);
@@ -381,16 +417,19 @@ int run_verify(Cli& cli) {
   zolt::tool::VerifyOverrides o;
   if (!cli.verify_type.empty()) o.type = kTypes.at(cli.verify_type);
   if (cli.verify_points > 0) o.N = cli.verify_points;
-  if (cli.verify_instance > 0) o.tt = cli.verify_instance;
+  std::vector<int> tts;
+  if (cli.verify->count("--instances") > 0) tts = instances_of_files(cli.verify_instances, cli.files.size());
   if (cli.verify->count("--seed") > 0) o.seed = cli.verify_seed;
   if (cli.verify->count("--prefix") > 0) o.prefix = cli.verify_prefix;
   // All names are understood before any file is read.
   std::vector<zolt::InstanceId> ids;
-  for (const std::string& f : cli.files) {
+  for (std::size_t n = 0; n < cli.files.size(); ++n) {
+    const std::string& f = cli.files[n];
+    if (!tts.empty()) o.tt = tts[tts.size() == 1 ? 0 : n];
     try {
       ids.push_back(zolt::tool::instance_of(f, o));
     } catch (const zolt::Error& e) {
-      return fail(kUsage, about(f, e.what()));
+      throw Usage(about(f, e.what()));
     }
   }
   const zolt::WaitNotice notice = zolt::tool::wait_notice_on_terminal();
@@ -403,7 +442,7 @@ int run_verify(Cli& cli) {
       // process substitution read as a stream.
       v = zolt::verify_instance(
           f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f), ids[n],
-          cli.verify_jobs, notice);
+          cli.verify_jobs.cap(), notice);
     } catch (const zolt::tool::OutputClosed&) {
       throw;
     } catch (...) {
@@ -442,9 +481,47 @@ int run_help(Cli& cli) {
       return 0;
     }
   }
-  return fail(kUsage,
-              "help: '" + cli.help_topic +
-                  "' is not a subcommand; the subcommands are generate, verify, builds, stats and help");
+  throw Usage("help: '" + cli.help_topic + "' is not a subcommand; the subcommands are " + kSubcommands);
+}
+
+// The subcommand called, or nullptr.
+const CLI::App* called(const Cli& cli) {
+  for (const CLI::App* sub : cli.subcommands()) {
+    if (sub->parsed()) return sub;
+  }
+  return nullptr;
+}
+
+// A wrong call of `sub` (nullptr: of zolt itself): its one line, pointing
+// at that help.
+int wrong_call(const CLI::App* sub, const std::string& message) {
+  return fail(kUsage, message + " (see 'zolt " + (sub ? sub->get_name() + " " : std::string()) + "--help')");
+}
+
+int wrong_call(const Cli& cli, const std::string& message) { return wrong_call(called(cli), message); }
+
+// The first word of the call that nothing takes (an unknown option, a
+// subcommand that does not exist, a word where none is taken), told before
+// any other fault of the call: a missing --type means little beside a
+// misspelt option.
+// Returns its status, or nothing when every word is taken.
+std::optional<int> refuse_unexpected_word(const Cli& cli) {
+  const CLI::App* sub = called(cli);
+  for (const CLI::App* app : {static_cast<const CLI::App*>(&cli.app), sub}) {
+    if (app == nullptr || app->remaining().empty()) continue;
+    const std::string word = app->remaining().front();
+    const CLI::App* own = app == &cli.app ? nullptr : app;
+    const std::string where = own ? own->get_name() + ": " : "";
+    if (word.size() > 1 && word[0] == '-') {
+      return wrong_call(own, where + "unknown option " + zolt::printable(word.substr(0, word.find('='))));
+    }
+    if (!own) {
+      return wrong_call(
+          own, "'" + zolt::printable(word) + "' is not a subcommand; the subcommands are " + kSubcommands);
+    }
+    return wrong_call(own, where + "unexpected argument '" + zolt::printable(word) + "'");
+  }
+  return std::nullopt;
 }
 
 int run(Cli& cli, int argc, char** argv) {
@@ -469,19 +546,19 @@ int run(Cli& cli, int argc, char** argv) {
         }
       }
     }
-    return fail(kUsage, std::string(e.what()) + " (see 'zolt --help')");
+    if (const auto status = refuse_unexpected_word(cli)) return *status;
+    return wrong_call(cli, e.what());
   }
-  if (cli.verify->parsed()) return run_verify(cli);
   try {
+    if (cli.verify->parsed()) return run_verify(cli);
     if (cli.generate->parsed()) return run_generate(cli);
     if (cli.stats->parsed()) return run_stats(cli);
+    if (cli.builds->parsed()) return run_builds(cli);
+    if (cli.help->parsed()) return run_help(cli);
   } catch (const Usage& e) {
-    return fail(kUsage, e.what());
+    return wrong_call(cli, e.what());
   }
-  if (cli.builds->parsed()) return run_builds(cli);
-  if (cli.help->parsed()) return run_help(cli);
-  return fail(kUsage,
-              "a subcommand is required: generate, verify, builds, stats or help (see 'zolt --help')");
+  return wrong_call(cli, std::string("a subcommand is required: ") + kSubcommands);
 }
 
 }  // namespace

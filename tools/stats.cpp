@@ -69,11 +69,11 @@ std::string stats_table(const std::vector<StatsRow>& rows) {
                                  fixed(s.sum, 2),
                                  fixed(s.mean, 6),
                                  fixed(s.standard_deviation, 6),
-                                 std::isnan(s.min) ? "-" : shortest(s.min),
-                                 std::isnan(s.max) ? "-" : shortest(s.max),
+                                 fixed(s.min, 2),
+                                 fixed(s.max, 2),
                                  percent(s.negative_share),
                                  percent(s.zero_share)};
-    for (const double q : s.quantiles) row.push_back(std::isnan(q) ? "-" : shortest(q));
+    for (const double q : s.quantiles) row.push_back(fixed(q, 2));
     table.push_back(std::move(row));
   }
   std::vector<std::size_t> width(header.size());
