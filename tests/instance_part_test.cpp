@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,36 @@ TEST(InstancePart, PartsTileTheLines) {
       }
     }
   }
+}
+
+// Where each part starts, worked out by hand: part k of m starts at
+// floor(pairs (k - 1) / m), so that a shorter part comes first.
+TEST(InstancePart, PartsStartAtTheFloorOfTheirShare) {
+  struct Case {
+    int N;
+    int m;
+    std::vector<std::uint64_t> starts;  // of parts 1 ... m, and the end
+  };
+  const Case cases[] = {
+      {4, 4, {0, 1, 3, 4, 6}},   // 6 pairs: 1, 2, 1, 2 lines
+      {5, 3, {0, 3, 6, 10}},     // 10 pairs: 3, 3, 4
+      {5, 4, {0, 2, 5, 7, 10}},  // 10 pairs: 2, 3, 2, 3
+      {3, 2, {0, 1, 3}},         // 3 pairs: 1, 2
+      {2, 3, {0, 0, 0, 1}},      // 1 pair: the last part holds it
+      {100, 7, {0, 707, 1414, 2121, 2828, 3535, 4242, 4950}},
+  };
+  for (const Case& c : cases) {
+    for (int k = 1; k <= c.m; ++k) {
+      const auto at = static_cast<std::size_t>(k - 1);
+      const zolt::PairSpan p = zolt::instance_part(c.N, k, c.m);
+      EXPECT_EQ(p.first, c.starts[at]) << c.N << " points, part " << k << "/" << c.m;
+      EXPECT_EQ(p.first + p.count, c.starts[at + 1]) << c.N << " points, part " << k << "/" << c.m;
+    }
+  }
+  // The largest instance, where pairs (k - 1) passes 64 bits: 2305843005992468481
+  // pairs, floor(3 pairs / 10) and floor(999 pairs / 1000) (Python's //).
+  EXPECT_EQ(zolt::instance_part(INT_MAX, 4, 10).first, 691752901797740544u);
+  EXPECT_EQ(zolt::instance_part(INT_MAX, 1000, 1000).first, 2303537162986476012u);
 }
 
 TEST(InstancePart, PartsThatDoNotExist) {

@@ -164,6 +164,57 @@ TEST(InstanceReader, RejectsMalformedInputAtItsLine) {
   EXPECT_EQ(zolt::read_instance_text(ok3).N, 3);
 }
 
+// Past the first 256 KiB, which are read in order to learn the number of
+// points, a file is parsed in stretches by the fast line parser, which hands
+// only the lines it does not take to the in-order parser: each of them is
+// judged there as the in-order reading of the whole text judges it, on one
+// thread and on several.
+TEST(InstanceReader, MalformedLinesPastTheFirstReadAreToldAsInOrder) {
+  const std::string good = zolt::test::streamed_text({zolt::WeightType::I, 300, 4u, 1});
+  const int at = 40000;
+  const std::size_t start = zolt::test::line_start(good, at);
+  ASSERT_GT(start, std::size_t{1} << 18);
+  const std::size_t end = zolt::test::line_start(good, at + 1);
+  const std::string line = zolt::test::line_of(good, at);    // "i   j   weight " without its line end
+  const std::string pair = line.substr(0, line.size() - 6);  // up to the weight field
+  ASSERT_EQ(line.substr(pair.size() - 3, 3), "   ") << line;
+  const std::string malformed[] = {
+      pair + "05.00 \r\n",  // a leading zero
+      pair + "00.50 \r\n",
+      pair + "-05.00 \r\n",
+      pair + " 5.0  \r\n",   // one decimal
+      pair + "  .50 \r\n",   // no digit before the point
+      pair + " 5.00\r\n",    // no blank after the weight
+      pair + " 5.00  \r\n",  // two blanks
+      pair + "+5.00 \r\n",
+      pair + " 5,00 \r\n",
+      pair + " 5.0a \r\n",
+      pair + " -5.00 \r\n",
+      pair + "--5.00 \r\n",
+      pair + "-0.500 \r\n",
+      pair + "100.00 \r\n",
+      pair + "-100.00 \r\n",
+      pair + "  5.00 \r\n",  // padding long
+      pair.substr(1) + " 5.00 \r\n",
+      "0" + pair + " 5.00 \r\n",  // a point number with a leading zero
+      line + "\r\r\n",
+      line + "\r",  // a CR alone, then the next line
+      line + " \r\n",
+  };
+  TempDir dir;
+  const std::string path = (dir / "QORI1_300.txt").string();
+  for (const std::string& bad : malformed) {
+    const std::string text = good.substr(0, start) + bad + good.substr(end);
+    const std::string streamed = message_of([&] { zolt::read_instance_text(text, "s"); });
+    ASSERT_NE(streamed.find(": line " + std::to_string(at)), std::string::npos) << streamed;
+    zolt::test::write_file(path, text);
+    for (const unsigned threads : {1u, 4u}) {
+      const std::string read = message_of([&] { zolt::read_instance_file(path, {1, 0, threads}); });
+      EXPECT_EQ(read.substr(read.find(':')), streamed.substr(streamed.find(':'))) << "threads " << threads;
+    }
+  }
+}
+
 // Files of several copies (runs appended), large enough for many stretches
 // read in parallel: any copy, the count, and a fault anywhere reported at
 // the same line whether read in order or in parallel.

@@ -32,6 +32,20 @@ std::int64_t hundredths_of(const std::string& text) {
   return std::stoll(digits);
 }
 
+// numpy.quantile's default from its definition, not from the library's
+// steps: the sorted weights x[k] placed at k / (n - 1) and joined by
+// straight lines, read at p, which is the sum of every x[k] weighted by
+// 1 - |h - k| where that is positive, h = (n - 1) p.
+double quantile(const std::vector<double>& sorted, double p) {
+  const double h = static_cast<double>(sorted.size() - 1) * p;
+  double q = 0;
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    const double weight = 1 - std::fabs(h - static_cast<double>(k));
+    if (weight > 0) q += weight * sorted[k];
+  }
+  return q;
+}
+
 // The numbers computed another way, from the text alone: the weights parsed
 // with strtod, their sum in integers, the spread in long double, the
 // quantiles from the sorted weights.
@@ -64,11 +78,8 @@ InstanceStats from_text(const std::string& text, int N) {
   s.negative_share = static_cast<double>(std::count_if(w.begin(), w.end(), [](double x) { return x < 0; })) /
                      static_cast<double>(w.size());
   s.zero_share = static_cast<double>(std::count(w.begin(), w.end(), 0.0)) / static_cast<double>(w.size());
-  for (std::size_t q = 0; q < zolt::kStatsQuantiles.size(); ++q) {
-    const double h = static_cast<double>(w.size() - 1) * zolt::kStatsQuantiles[q];
-    const auto lo = static_cast<std::size_t>(h);
-    s.quantiles[q] = lo + 1 < w.size() ? w[lo] + (h - static_cast<double>(lo)) * (w[lo + 1] - w[lo]) : w[lo];
-  }
+  for (std::size_t q = 0; q < zolt::kStatsQuantiles.size(); ++q)
+    s.quantiles[q] = quantile(w, zolt::kStatsQuantiles[q]);
   return s;
 }
 
@@ -82,8 +93,9 @@ void expect_stats(const InstanceStats& got, const InstanceStats& want, const std
   EXPECT_EQ(got.max, want.max) << which;
   EXPECT_EQ(got.negative_share, want.negative_share) << which;
   EXPECT_EQ(got.zero_share, want.zero_share) << which;
+  // The two ways of weighing two neighbours differ in their last bits only.
   for (std::size_t q = 0; q < got.quantiles.size(); ++q) {
-    EXPECT_DOUBLE_EQ(got.quantiles[q], want.quantiles[q])
+    EXPECT_NEAR(got.quantiles[q], want.quantiles[q], 1e-12)
         << which << ", quantile " << zolt::kStatsQuantiles[q];
   }
 }
@@ -91,10 +103,10 @@ void expect_stats(const InstanceStats& got, const InstanceStats& want, const std
 // From the generator, from the text and from the matrix read back: the same
 // numbers as the independent computation from the text, sums to the bit.
 TEST(InstanceStats, AgreeWithTheTextComputedApart) {
+  // Few pairs, where neighbours differ and each quantile falls between two.
   const InstanceId cases[] = {
-      {WeightType::I, 2, 1u, 1},
-      {WeightType::I, 600, 5000u, 3},
-      {WeightType::II, 600, 10000u, 1},
+      {WeightType::I, 2, 1u, 1},      {WeightType::I, 5, 7u, 2},        {WeightType::II, 9, 3u, 1},
+      {WeightType::I, 600, 5000u, 3}, {WeightType::II, 600, 10000u, 1},
   };
   for (const InstanceId& id : cases) {
     const std::string text = zolt::test::streamed_text(id);

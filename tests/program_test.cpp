@@ -223,10 +223,8 @@ TEST_F(FixedProgramFault, InterruptedRun) {
     for (int tt = 2; tt <= 10; ++tt) fs::remove(dir / name(tt));
     write_file(dir / name(1), copy);
     zolt::test::Process p(kProgram, {}, dir.path());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (fs::file_size(dir / name(1)) <= copy.size() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    // Killed once it writes; a program that ended before is told at once.
+    p.await([&] { return fs::file_size(dir / name(1)) > copy.size(); }, 60);
     p.kill(sig);
     const Outcome o = p.wait();
     EXPECT_EQ(o.signal, sig) << strsignal(sig) << ", exit code " << o.exit_code << ": " << o.err;
@@ -256,7 +254,7 @@ TEST_F(FixedProgramFault, CurrentFolderRemoved) {
   fs::create_directory(here);
   auto held = std::make_unique<zolt::test::LockHolder>(here / name(1));
   zolt::test::Process p(kProgram, {}, here);
-  ASSERT_TRUE(zolt::test::await_lock_waiters(here / name(1), 1));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(here / name(1), 1, {p.pid()}));
   fs::remove_all(here);
   held.reset();
   const Outcome o = p.wait_at_most(60);
@@ -271,7 +269,7 @@ TEST(FixedProgram, ClosedStandardStreamsTakeNoFile) {
   TempDir dir;
   auto held = std::make_unique<zolt::test::LockHolder>(dir / name(1));
   zolt::test::Process p("/bin/sh", {"-c", "exec \"$0\" <&- >&- 2>&-", kProgram.string()}, dir.path());
-  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 1));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 1, {p.pid()}));
   for (int fd = 0; fd <= 2; ++fd) {
     std::error_code error;
     const fs::path target =
@@ -356,7 +354,7 @@ TEST_F(SimultaneousRuns, TwoProgramsWriteTwoWholeCopies) {
   auto held = std::make_unique<zolt::test::LockHolder>(dir / name(1));
   zolt::test::Process a(kProgram, {}, dir.path());
   zolt::test::Process b(kProgram, {}, dir.path());
-  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2, {a.pid(), b.pid()}));
   held.reset();
   const Outcome first = a.wait();
   const Outcome second = b.wait();
@@ -370,7 +368,7 @@ TEST_F(SimultaneousRuns, AProgramAndZolt) {
   auto held = std::make_unique<zolt::test::LockHolder>(dir / name(1));
   zolt::test::Process program(kProgram, {}, dir.path());
   zolt::test::Process zolt(kZolt, {"generate", "-t", "I", "-n", "3000", "-i", "1-3"}, dir.path());
-  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2, {program.pid(), zolt.pid()}));
   held.reset();
   const Outcome p = program.wait();
   const Outcome z = zolt.wait();
@@ -386,12 +384,13 @@ TEST_F(SimultaneousRuns, OneOfTwoInterrupted) {
   auto held = std::make_unique<zolt::test::LockHolder>(dir / name(1));
   zolt::test::Process a(kProgram, {}, dir.path());
   zolt::test::Process b(kProgram, {}, dir.path());
-  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / name(1), 2, {a.pid(), b.pid()}));
   held.reset();
   pid_t writer = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while ((writer = zolt::test::lock_holder(dir / name(1))) == 0 || fs::file_size(dir / name(1)) == 0) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    ASSERT_FALSE(a.exited() && b.exited()) << "both runs ended before either wrote";
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ASSERT_TRUE(writer == a.pid() || writer == b.pid());

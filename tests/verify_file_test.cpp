@@ -37,6 +37,10 @@ TEST(VerifyFile, VerdictsWhateverTheSource) {
   changed.replace(zolt::test::line_start(good, 5), 14, "1   6    9.99 ");
   std::string control = good;
   control[zolt::test::line_start(good, 7) + 1] = '\x01';
+  // Departures on the last line of a copy: the copies before it are whole,
+  // the one it ends is not.
+  const std::string last_line = "39   40   99.99 ";
+  const std::string last_changed = good.substr(0, zolt::test::line_start(good, lines)) + last_line + "\r\n";
   struct Case {
     std::string bytes;
     bool ok;
@@ -60,6 +64,16 @@ TEST(VerifyFile, VerdictsWhateverTheSource) {
        "line 29 is cut short between the CR and the LF of its line end, at the end of the file"},
       {good + good.substr(0, zolt::test::line_start(good, 2)), false, 1,
        "ends after line " + std::to_string(lines + 1) + "; 1 whole copy and a partial one"},
+      {good.substr(0, zolt::test::line_start(good, lines)), false, 0,
+       "ends after line " + std::to_string(lines - 1) + "; 0 whole copies and a partial one"},
+      {good + good.substr(0, zolt::test::line_start(good, lines)), false, 1,
+       "ends after line " + std::to_string(2 * lines - 1) + "; 1 whole copy and a partial one"},
+      {last_changed, false, 0,
+       "line " + std::to_string(lines) + ": expected '" + zolt::test::line_of(good, lines) + "', found '" +
+           last_line + "'"},
+      {good + last_changed, false, 1,
+       "line " + std::to_string(2 * lines) + ": expected '" + zolt::test::line_of(good, lines) +
+           "', found '" + last_line + "'"},
       {good + "x", false, 1,
        "line " + std::to_string(lines + 1) + ": expected '" + zolt::test::line_of(good, 1) + "', found 'x'"},
       {"", false, 0, "empty (an instance has 780 lines)"},

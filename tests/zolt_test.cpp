@@ -141,10 +141,7 @@ TEST(ZoltGenerate, InterruptedReplaceLeavesTheOldFile) {
     write_file(dir / "QORI1_8000-s1.txt", "old\r\n");
     zolt::test::Process p(kZolt, {"generate", "-t", "I", "-n", "8000", "-s", "1", "-i", "1", "--replace"},
                           dir.path());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (zolt::test::unnamed_file_size(p.pid()) == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    p.await([&] { return zolt::test::unnamed_file_size(p.pid()) != 0; }, 60);
     p.kill(sig);
     const Outcome o = p.wait();
     EXPECT_EQ(o.signal, sig) << "exit code " << o.exit_code << ": " << o.err;
@@ -268,7 +265,7 @@ TEST(ZoltGenerate, OutputFolderRemovedDuringTheRun) {
     std::vector<std::string> args{"generate", "-t", "I", "-n", "3000", "-i", "1-3", "-o", "out", "-q"};
     args.insert(args.end(), options.begin(), options.end());
     zolt::test::Process p(kZolt, args, dir.path());
-    ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "out" / file, 1));
+    ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "out" / file, 1, {p.pid()}));
     fs::remove_all(dir / "out");
     held.reset();
     const Outcome o = p.wait_at_most(60);
@@ -300,7 +297,7 @@ TEST(ZoltGenerate, TwoRunsAtOnceWriteTwoWholeCopies) {
   auto held = std::make_unique<zolt::test::LockHolder>(dir / "QORII1_3000.txt");
   zolt::test::Process a(kZolt, args, dir.path());
   zolt::test::Process b(kZolt, args, dir.path());
-  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORII1_3000.txt", 2));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORII1_3000.txt", 2, {a.pid(), b.pid()}));
   held.reset();
   const Outcome first = a.wait();
   const Outcome second = b.wait();
@@ -319,7 +316,7 @@ TEST(ZoltGenerate, SaysWhichFileItWaitsForOnATerminal) {
   auto held = std::make_unique<zolt::test::LockHolder>(dir / "QORI1_20-s1.txt");
   zolt::test::TerminalRun run(kZolt, {"generate", "-t", "I", "-n", "20", "-s", "1", "-i", "1", "-q"},
                               dir.path());
-  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORI1_20-s1.txt", 1));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORI1_20-s1.txt", 1, {run.pid()}));
   held.reset();
   const Outcome o = run.wait();
   EXPECT_EQ(o.exit_code, 0);
@@ -551,7 +548,7 @@ TEST_F(ZoltVerify, OverridesAndSeveralFiles) {
 TEST_F(ZoltVerify, WaitsForTheRunThatWritesTheFile) {
   auto held = std::make_unique<zolt::test::LockHolder>(dir / "QORI1_3000.txt");
   zolt::test::TerminalRun run(kZolt, {"verify", "QORI1_3000.txt"}, dir.path());
-  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORI1_3000.txt", 1));
+  ASSERT_TRUE(zolt::test::await_lock_waiters(dir / "QORI1_3000.txt", 1, {run.pid()}));
   held->append(good);
   held.reset();
   const Outcome o = run.wait();
@@ -810,9 +807,16 @@ TEST(ZoltGenerateCompressed, AppendsOnlyToWholeCopies) {
     const std::string advice =
         "; not appending to it ('zolt verify' tells what it holds; 'zolt generate "
         "--replace' writes it anew)";
+    // A whole copy compressed the other way is refused too: a frame after
+    // gzip members (or members after a frame) makes a file that no tool
+    // reads whole.
+    const std::string text = zolt::test::streamed_text({WeightType::I, 300, 1u, 1});
+    const std::string other = kind == "zstd" ? "gzip" : "zstd";
     const std::pair<std::string, std::string> refused[] = {
         {once.substr(0, once.size() / 2), "./" + file + ": the " + kind + " data is cut short" + advice},
         {"1   2    6.16 \r\n", "./" + file + " holds data that is not " + kind + advice},
+        {kind == "zstd" ? zolt::test::gzip(text) : zolt::test::zstd(text),
+         "./" + file + " holds " + other + " data, not " + kind + advice},
     };
     for (const auto& [content, message] : refused) {
       write_file(dir / file, content);

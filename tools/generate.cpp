@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <variant>
 #include <vector>
 
+#include "in_order_commits.h"
 #include "jobs.h"
 #include "npy.h"
 #include "output.h"
@@ -156,7 +156,7 @@ class Batch {
               std::visit([&](auto& f) { f.write(data, size); }, files_[t]);
               progress.advance(pairs, size);
             },
-            [&](std::size_t t) { commit_in_order(t); });
+            [&](std::size_t t) { commits_->done(t); });
       } else {
         place_instance_texts(
             ids_, std::vector<PairSpan>(ids_.size(), text_span(o_)), threads,
@@ -165,7 +165,7 @@ class Batch {
               std::visit([&](auto& f) { f.write_at(data, size, offset); }, files_[t]);
               progress.advance(pairs, size);
             },
-            [&](std::size_t t) { commit_in_order(t); });
+            [&](std::size_t t) { commits_->done(t); });
       }
     } catch (...) {
       abandon_the_rest();
@@ -213,16 +213,8 @@ class Batch {
     }
     if (files_.empty()) std::rethrow_exception(open_failure_);
     ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(files_.size()), ids_.end());
-    done_.assign(files_.size(), false);
-  }
-
-  void commit_in_order(std::size_t t) {
-    const std::lock_guard lock(commit_mutex_);
-    done_[t] = true;
-    while (committed_ < files_.size() && done_[committed_]) {
-      std::visit([](auto& f) { f.commit(); }, files_[committed_]);
-      ++committed_;
-    }
+    commits_.emplace(files_.size(),
+                     [this](std::size_t t) { std::visit([](auto& f) { f.commit(); }, files_[t]); });
   }
 
   // Called while the failure is being handled: undoes every file not
@@ -231,7 +223,7 @@ class Batch {
   [[noreturn]] void abandon_the_rest() {
     std::exception_ptr failure = std::current_exception();
     bool undo_failed = false;
-    for (std::size_t t = committed_; t < files_.size(); ++t) {
+    for (std::size_t t = commits_->committed(); t < files_.size(); ++t) {
       try {
         std::visit([](auto& f) { f.abandon(); }, files_[t]);
       } catch (...) {
@@ -247,9 +239,7 @@ class Batch {
   std::vector<std::string> names_;
   std::vector<TextFile> files_;
   std::exception_ptr open_failure_;
-  std::mutex commit_mutex_;
-  std::vector<bool> done_;
-  std::size_t committed_ = 0;
+  std::optional<InOrderCommits> commits_;
 };
 
 // libzstd's workers on one stream keep about five CPUs busy: more files at

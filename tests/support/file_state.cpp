@@ -97,10 +97,11 @@ pid_t lock_holder(const std::filesystem::path& path) {
   return 0;
 }
 
-bool await_lock_waiters(const std::filesystem::path& path, int count) {
+bool await_lock_waiters(const std::filesystem::path& path, int count, const std::vector<pid_t>& runs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (lock_waiters(path) < count) {
     if (std::chrono::steady_clock::now() > deadline) return false;
+    if (std::any_of(runs.begin(), runs.end(), has_exited)) return lock_waiters(path) >= count;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;

@@ -38,8 +38,10 @@ class LockHolder {
 int lock_waiters(const std::filesystem::path& path);
 pid_t lock_holder(const std::filesystem::path& path);
 
-// Waits (up to a minute) until `count` processes wait for the lock of `path`.
-bool await_lock_waiters(const std::filesystem::path& path, int count);
+// Waits (up to a minute) until `count` processes wait for the lock of
+// `path`, and no longer than every child in `runs` still runs: a child that
+// ended waits for no lock.
+bool await_lock_waiters(const std::filesystem::path& path, int count, const std::vector<pid_t>& runs);
 
 // The size of the largest file without a name (O_TMPFILE, or removed) that
 // process `pid` holds open; 0 when it holds none.

@@ -104,18 +104,22 @@ Outcome Process::wait() {
   return o;
 }
 
-Outcome Process::wait_at_most(int seconds) {
+bool has_exited(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+bool Process::await(const std::function<bool()>& condition, int seconds) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  for (;;) {
-    siginfo_t info{};
-    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
-      break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid_, SIGKILL);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!condition()) {
+    if (exited() || std::chrono::steady_clock::now() > deadline) return condition();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  return true;
+}
+
+Outcome Process::wait_at_most(int seconds) {
+  if (!await([this] { return exited(); }, seconds)) ::kill(pid_, SIGKILL);
   return wait();
 }
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,10 @@ struct Outcome {
   std::string err;     // its standard error
   std::string out;     // its standard output
 };
+
+// Whether child `pid` has ended; it is not reaped, so that its wait still
+// tells how.
+bool has_exited(pid_t pid);
 
 // The child starts with every signal at its default action and unblocked,
 // and without core dumps, whatever this process does with them. With
@@ -43,6 +48,10 @@ class Process {
   // As wait(), but kills the process with SIGKILL after `seconds`; the
   // outcome then says signal 9.
   Outcome wait_at_most(int seconds);
+  bool exited() const { return has_exited(pid_); }
+  // Waits until `condition` holds, for at most `seconds`, and no longer than
+  // the process runs: whether the condition held.
+  bool await(const std::function<bool()>& condition, int seconds) const;
 
  private:
   pid_t pid_ = -1;
@@ -62,6 +71,7 @@ class TerminalRun {
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;
 
+  pid_t pid() const { return pid_; }
   Outcome wait();
 
  private:
