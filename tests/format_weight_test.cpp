@@ -7,11 +7,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "draw/weight_cents.h"
 #include "support/reference_text.h"
+#include "zolt/weight.h"
 
 namespace {
 
@@ -57,6 +60,29 @@ TEST(FormatWeight, TheWidestTextsFitTheBuffer) {
     EXPECT_EQ(text(w), reference_weight_text(w)) << std::hexfloat << w;
   }
   EXPECT_EQ(text(-std::numeric_limits<double>::max()).size(), 313u);
+}
+
+// The two-decimal rounding is written twice on purpose: by the formatter,
+// from the double's 17 significant digits, and by the table of cents made
+// when the library is compiled (draw/weight_cents), which the drawn lines
+// and the values read back take. They agree on every stored magnitude of
+// both types, with either sign.
+TEST(FormatWeight, AgreesWithTheStoredCentsOfEveryMagnitude) {
+  auto cents_text = [](bool negative, int cents) {
+    std::array<char, 16> digits{};
+    std::snprintf(digits.data(), digits.size(), "%s%d.%02d", negative ? "-" : "", cents / 100, cents % 100);
+    std::array<char, 16> padded{};
+    std::snprintf(padded.data(), padded.size(), "%5s", digits.data());
+    return std::string(padded.data());
+  };
+  for (const zolt::WeightType type : {zolt::WeightType::I, zolt::WeightType::II}) {
+    for (int k = 0; k < zolt::kMagnitudeCount; ++k) {
+      const double m = zolt::magnitude(type, k);
+      const int cents = zolt::detail::magnitude_cents(type, k);
+      ASSERT_EQ(text(m), cents_text(false, cents)) << zolt::type_name(type) << ", k = " << k;
+      ASSERT_EQ(text(-m), cents_text(true, cents)) << zolt::type_name(type) << ", k = " << k;
+    }
+  }
 }
 
 }  // namespace

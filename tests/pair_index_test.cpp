@@ -43,6 +43,30 @@ TEST(PairIndex, PositionWalksTheFileOrder) {
   EXPECT_EQ(zolt::pair_count(5000), 12497500u);
 }
 
+// Row starts where the floating-point estimate falls one or more rows short
+// (found by a scan of the estimate), which the correction steps must mend:
+// the first pair of the row, and the last one of the row before.
+TEST(PairIndex, RowStartsWhereTheEstimateFallsShort) {
+  struct Case {
+    int N;
+    int row;
+  };
+  const Case cases[] = {{2147483647, 555139571},
+                        {2147483647, 2147483630},
+                        {2147483647, 2147483645},
+                        {1073741824, 287352350},
+                        {1073741824, 1073741815}};
+  for (const Case& c : cases) {
+    const std::uint64_t first = first_pair_of_row(c.N, c.row);
+    const PairPosition at = pair_position(c.N, first);
+    EXPECT_EQ(at.i, c.row) << c.N << " points, row " << c.row;
+    EXPECT_EQ(at.j, c.row + 1) << c.N << " points, row " << c.row;
+    const PairPosition before = pair_position(c.N, first - 1);
+    EXPECT_EQ(before.i, c.row - 1) << c.N << " points, row " << c.row;
+    EXPECT_EQ(before.j, c.N - 1) << c.N << " points, row " << c.row;
+  }
+}
+
 // The chunks hold every pair once, in order, each but the last full.
 TEST(PairIndex, ChunksCoverThePairsInOrder) {
   for (const std::uint64_t pairs : {std::uint64_t{0}, std::uint64_t{1}, kChunkPairs - 1, kChunkPairs,
