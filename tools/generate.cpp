@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "generate.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -15,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "console.h"
 #include "in_order_commits.h"
 #include "jobs.h"
 #include "npy.h"
@@ -106,14 +104,19 @@ ExistingCheck append_check(const GenerateOptions& o, const InstanceId& id) {
 
 // A missing output folder is made, parents too, as mkdir -p does.
 void make_folder(const std::string& folder) {
+  // UTF-8 on every system: Windows takes narrow paths in its code page.
+  const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
   std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) {
+  std::filesystem::create_directories(where, made);
+  std::error_code looked;
+  const std::filesystem::file_status status = std::filesystem::status(where, looked);
+  if (looked || !std::filesystem::exists(status)) {
+    const std::error_code& failed = made ? made : looked;
     throw_system_error(made ? "cannot make the output folder" : "cannot use the output folder", folder,
-                       made ? made.value() : errno);
+                       failed ? failed.default_error_condition().value() : ENOENT);
   }
-  if (!S_ISDIR(st.st_mode)) throw_system_error("cannot use the output folder", folder, ENOTDIR);
+  if (!std::filesystem::is_directory(status))
+    throw_system_error("cannot use the output folder", folder, ENOTDIR);
 }
 
 // A text file of the run: appended to, or new and put in place at commit.
@@ -319,7 +322,7 @@ void generate(const GenerateOptions& o) {
   }
 
   // Instance text on the terminal leaves no line for the progress.
-  Progress progress(!o.quiet && !(o.to_stdout && ::isatty(STDOUT_FILENO) == 1));
+  Progress progress(!o.quiet && !(o.to_stdout && is_terminal(1)));
   const WaitNotice notice = wait_notice_on_terminal([&progress] { progress.finish(); });
   // Files of text, plain or compressed, are written several at once;
   // standard output and .npy files one after another.

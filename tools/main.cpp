@@ -122,6 +122,9 @@ struct Cli {
   Cli() {
     // Unknown words are then reported as such, not as a missing subcommand.
     app.require_subcommand(0, 1);
+    // The same grammar on every system: CLI11 would take /x on Windows for
+    // an option, and a path such as /data/QORI1_3000.txt with it.
+    app.allow_windows_style_options(false);
     app.set_version_flag("-V,--version", "zolt " ZOLT_VERSION_STRING);
     app.footer(
         "Exit status: 0 on success, 1 for a failure (a file that is not ok, a write that fails), 2 for a "

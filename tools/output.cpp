@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "output.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "console.h"
 #include "zolt/signal_guard.h"
 
 namespace zolt::tool {
@@ -41,7 +38,7 @@ void print(std::string_view text) {
 }
 
 WaitNotice wait_notice_on_terminal(std::function<void()> finish) {
-  if (::isatty(STDERR_FILENO) == 0) return {};
+  if (!is_terminal(2)) return {};
   return [finish = std::move(finish)](const std::string& file) {
     if (finish) finish();
     std::fprintf(stderr, "zolt: waiting for %s, which another run is writing\n", printable(file).c_str());
@@ -59,13 +56,13 @@ void close_output() {
 void end_as_closed_pipe() {
   // SIGPIPE is blocked in every thread for the signal guard, so the write
   // saw EPIPE instead; the signal itself now ends the process.
-  end_by_signal(SIGPIPE);
+  end_by_closed_pipe();
 }
 
 StandardOutput::StandardOutput(bool terminal_allowed) {
   // Refused before any work, not at the first write.
   if (closed_at_start) fail(EBADF);
-  if (!terminal_allowed && ::isatty(STDOUT_FILENO) == 1) {
+  if (!terminal_allowed && is_terminal(1)) {
     throw Error("standard output is a terminal; not writing an instance to it (--to-terminal does)");
   }
 }
@@ -74,7 +71,7 @@ void StandardOutput::write(const char* data, std::size_t size) {
   printed = true;
   if (closed_at_start) fail(EBADF);
   while (size > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    const long long n = write_some(1, data, size);
     // A write that takes nothing would be retried for ever.
     if (n == 0) fail(EIO);
     if (n > 0) {
@@ -86,8 +83,7 @@ void StandardOutput::write(const char* data, std::size_t size) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       // A descriptor that someone else set non-blocking: wait until the
       // reader has taken some, rather than spin.
-      pollfd p{STDOUT_FILENO, POLLOUT, 0};
-      if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+      if (const int err = wait_writable(1); err == 0 || err == EINTR) continue;
     }
     fail(errno);
   }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "console.h"
 
 namespace zolt::tool {
 
@@ -23,7 +23,7 @@ std::string human_bytes(double bytes) {
 
 }  // namespace
 
-Progress::Progress(bool enabled) : shown_(enabled && isatty(STDERR_FILENO) != 0) {}
+Progress::Progress(bool enabled) : shown_(enabled && is_terminal(2)) {}
 
 Progress::~Progress() { finish(); }
 

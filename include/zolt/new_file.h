@@ -6,8 +6,6 @@
 // temporary file, removed on any failure or caught signal).
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,8 +66,8 @@ class ZOLT_API NewFile {
   WaitNotice on_wait_;
   std::unique_ptr<detail::GuardedFile> file_;  // the new file
   int old_fd_ = -1;                            // the old file, locked
-  mode_t old_mode_ = 0;
-  bool unnamed_ = false;  // O_TMPFILE: it has no name until commit()
+  unsigned old_mode_ = 0;                      // its permission bits
+  bool unnamed_ = false;                       // it has no name until commit()
 };
 
 // Removes from `folder` the hidden copies that a NewFile of an instance

@@ -34,4 +34,9 @@ ZOLT_API void guard_files_against_signals(std::string_view program);
 // _Exit(128 + sig) when that does not end it.
 [[noreturn]] ZOLT_API void end_by_signal(int sig);
 
+// Ends the process as a write to a pipe whose reader is gone ends it: by
+// SIGPIPE on POSIX; on Windows, which has no such signal, with status 141
+// (128 + 13, what a POSIX shell shows for SIGPIPE) and no message.
+[[noreturn]] ZOLT_API void end_by_closed_pipe();
+
 }  // namespace zolt

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/file_lock.h"
 
-#include <sys/file.h>
-
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -12,9 +10,11 @@
 
 namespace zolt::detail {
 
-void take_lock(int fd, int how, const std::string& path, const WaitNotice& on_wait) {
-  if (::flock(fd, how | LOCK_NB) == 0) return;
-  if (errno != EWOULDBLOCK) throw_system_error("cannot lock", path, errno);
+void take_lock(int fd, fs::LockKind kind, const std::string& path, const WaitNotice& on_wait) {
+  if (const int err = fs::lock_file(fd, kind, false); err != EWOULDBLOCK) {
+    if (err != 0) throw_system_error("cannot lock", path, err);
+    return;
+  }
   if (on_wait) on_wait(path);
   for (;;) {
     throw_if_stop_requested();
@@ -22,9 +22,10 @@ void take_lock(int fd, int how, const std::string& path, const WaitNotice& on_wa
     // another thread: the wait looks for the stop now and then instead of
     // sleeping in the kernel.
     const bool watch = stop_requests_on();
-    if (::flock(fd, watch ? how | LOCK_NB : how) == 0) return;
-    if (errno != EINTR && errno != EWOULDBLOCK) throw_system_error("cannot lock", path, errno);
-    if (watch && errno == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int err = fs::lock_file(fd, kind, !watch);
+    if (err == 0) return;
+    if (err != EINTR && err != EWOULDBLOCK) throw_system_error("cannot lock", path, err);
+    if (watch && err == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 

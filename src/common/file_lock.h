@@ -5,14 +5,15 @@
 
 #include <string>
 
+#include "common/file_system.h"
 #include "zolt/wait_notice.h"
 
 namespace zolt::detail {
 
-// Takes the lock `how` (LOCK_EX or LOCK_SH) of `fd`, first without waiting,
+// Takes the lock `kind` of `fd` (fs::lock_file), first without waiting,
 // and when another holds it, after on_wait(path), waiting. A stop asked
 // for (interruption.h) ends the wait with zolt::Interrupted. Throws
 // zolt::Error "cannot lock X: reason".
-void take_lock(int fd, int how, const std::string& path, const WaitNotice& on_wait);
+void take_lock(int fd, fs::LockKind kind, const std::string& path, const WaitNotice& on_wait);
 
 }  // namespace zolt::detail

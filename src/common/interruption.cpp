@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/interruption.h"
 
-#include <signal.h>
-#include <string.h>
-
 #include <atomic>
+
+#include "common/system.h"
 
 namespace zolt {
 
@@ -15,14 +14,9 @@ std::atomic<int> g_stop{0};
 std::atomic<int> g_scopes{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-std::string signal_name(int sig) {
-  const char* abbrev = sigabbrev_np(sig);
-  return abbrev != nullptr ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
-}
-
 }  // namespace
 
-Interrupted::Interrupted(int sig) : Error("interrupted by " + signal_name(sig)), signal_(sig) {}
+Interrupted::Interrupted(int sig) : Error("interrupted by " + detail::signal_name(sig)), signal_(sig) {}
 
 void request_stop(int sig) noexcept { g_stop.store(sig, std::memory_order_relaxed); }
 

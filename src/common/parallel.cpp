@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/parallel.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/system.h"
 #include "zolt/cpus.h"
 #include "zolt/interruption.h"
 
@@ -129,11 +128,7 @@ bool spin_until(const Ready& ready) {
 
 }  // namespace
 
-unsigned worker_count() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned worker_count() { return cpu_count(); }
 
 void run_workers(unsigned threads, std::size_t tasks, const std::function<void(unsigned)>& body) {
   const auto count = static_cast<unsigned>(std::min<std::size_t>(threads, tasks));

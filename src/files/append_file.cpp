@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/append_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "common/file_lock.h"
 #include "common/file_reads.h"
+#include "files/file_calls.h"
 #include "files/guarded_file.h"
 #include "files/target_file.h"
 #include "zolt/error.h"
@@ -22,7 +19,7 @@ namespace {
 using detail::GuardedFile;
 
 // Read and write, as "a+" opens: what the file holds is checked.
-constexpr int kFlags = O_RDWR | O_APPEND;
+constexpr unsigned kFlags = detail::fs::kReadWrite | detail::fs::kAppend;
 
 // A true race (the name created or replaced between two steps) is met again
 // only if someone keeps doing it; past this many, it is reported.
@@ -76,23 +73,22 @@ bool AppendFile::create(const std::string& path) {
   const std::lock_guard lock(f.mutex);
   f.fd = detail::open_target(path, kFlags);
   if (f.fd >= 0) return false;
-  f.fd = detail::open_target(path, kFlags | O_CREAT | O_EXCL);
+  f.fd = detail::open_target(path, kFlags | detail::fs::kCreateNew);
   if (f.fd < 0) {
     // EEXIST is the race; ENOENT now means the folder is missing.
     if (errno == EEXIST) return false;
     throw_system_error("cannot create", path, errno);
   }
-  struct stat st {};
-  if (::fstat(f.fd, &st) != 0) {
-    const int err = errno;
-    ::unlink(path.c_str());
+  detail::fs::FileInfo info;
+  if (const int err = detail::fs::info_of(f.fd, info); err != 0) {
+    detail::fs::remove_name(path);
     throw_system_error("cannot open", path, err);
   }
-  f.identity = {st.st_dev, st.st_ino};
+  f.identity = info.id;
   // Another writer can open it from now on, but only the one who locks it
   // first writes to it; if that is not this one, the file is treated as one
   // that existed.
-  if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) return false;
+  if (detail::fs::lock_file(f.fd, detail::fs::LockKind::exclusive, false) != 0) return false;
   f.remove_path = path;
   f.undo_kind = GuardedFile::Undo::remove;
   return true;
@@ -102,15 +98,15 @@ bool AppendFile::create(const std::string& path) {
 // closed again, when that writer removed or replaced it meanwhile.
 bool AppendFile::open_existing(const std::string& path, const WaitNotice& on_wait) {
   GuardedFile& f = *file_;
-  const struct stat opened = detail::regular_file(f.fd, path);
+  const detail::fs::FileInfo opened = detail::regular_file(f.fd, path);
   {
     const std::lock_guard lock(f.mutex);
-    f.identity = {opened.st_dev, opened.st_ino};
+    f.identity = opened.id;
   }
   if (GuardedFile::open_in_this_thread(f.identity, &f))
     throw Error(path + " is being appended to by this thread already");
-  detail::take_lock(f.fd, LOCK_EX, path, on_wait);
-  if (detail::still_named(opened, path)) return true;
+  detail::take_lock(f.fd, detail::fs::LockKind::exclusive, path, on_wait);
+  if (detail::still_named(opened.id, path)) return true;
   const std::lock_guard lock(f.mutex);
   f.release_locked();
   return false;
@@ -120,9 +116,10 @@ bool AppendFile::open_existing(const std::string& path, const WaitNotice& on_wai
 // have added to it) is what the append follows, and what an undo restores.
 void AppendFile::take_existing(const std::string& path, const ExistingCheck& check) {
   GuardedFile& f = *file_;
-  struct stat locked {};
-  if (::fstat(f.fd, &locked) != 0) throw_system_error("cannot open", path, errno);
-  const auto size = static_cast<std::uint64_t>(locked.st_size);
+  detail::fs::FileInfo locked;
+  if (const int err = detail::fs::info_of(f.fd, locked); err != 0)
+    throw_system_error("cannot open", path, err);
+  const std::uint64_t size = locked.size;
   if (size > 0) {
     const ExistingContent existing(f.fd, size, path);
     check ? check(existing) : refuse_broken_end(existing);

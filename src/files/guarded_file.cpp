@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "files/guarded_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "files/file_calls.h"
 #include "zolt/error.h"
 
 namespace zolt::detail {
@@ -37,29 +34,25 @@ GuardedFile::~GuardedFile() {
     (prev_ != nullptr ? prev_->next_ : g_first) = next_;
     if (next_ != nullptr) next_->prev_ = prev_;
   }
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) fs::close_file(fd);
 }
 
 std::string GuardedFile::undo_locked() noexcept {
   const Undo kind = undo_kind;
   undo_kind = Undo::nothing;
   if (kind == Undo::truncate) {
-    while (::ftruncate(fd, static_cast<off_t>(old_size)) != 0) {
-      if (errno != EINTR) return "could not restore " + shown_ + ": " + reason(errno);
-    }
+    if (const int err = fs::truncate_to(fd, old_size); err != 0)
+      return "could not restore " + shown_ + ": " + reason(err);
   } else if (kind == Undo::remove) {
     // Only the file this object made: a name that meanwhile names another
     // file is someone else's.
-    struct stat st {};
-    if (::lstat(remove_path.c_str(), &st) != 0) {
-      if (errno == ENOENT) return "";
-    } else if (st.st_dev != identity.dev || st.st_ino != identity.ino) {
-      return "";
-    } else if (::unlink(remove_path.c_str()) == 0) {
-      return "";
-    }
-    if (temporary) return "could not remove the unfinished copy of " + shown_ + ": " + reason(errno);
-    return "could not restore " + shown_ + ": " + reason(errno);
+    fs::FileInfo named;
+    int err = fs::info_at(remove_path, named);
+    if (err == ENOENT || (err == 0 && named.id != identity)) return "";
+    if (err == 0) err = fs::remove_name(remove_path);
+    if (err == 0) return "";
+    if (temporary) return "could not remove the unfinished copy of " + shown_ + ": " + reason(err);
+    return "could not restore " + shown_ + ": " + reason(err);
   }
   return "";
 }
@@ -74,17 +67,16 @@ void GuardedFile::write(const char* data, std::size_t size) {
   std::unique_lock lock(mutex);
   refuse_after_failure_locked();
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    std::uint64_t end = 0;
+    const long long n = fs::append_some(fd, data, size, end);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail_write_locked(errno);
     }
     const auto written = static_cast<std::uint64_t>(n);
-    // O_APPEND put the bytes at the end of the file: the offset after them
-    // tells whether that end was where this writer left it.
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end >= 0 && static_cast<std::uint64_t>(end) != expected_size + written)
-      fail_changed_locked(static_cast<std::uint64_t>(end), static_cast<std::uint64_t>(end) - written);
+    // The bytes went to the end of the file: the offset after them tells
+    // whether that end was where this writer left it.
+    if (end != expected_size + written) fail_changed_locked(end, end - written);
     expected_size += written;
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -92,25 +84,24 @@ void GuardedFile::write(const char* data, std::size_t size) {
 }
 
 void GuardedFile::check_unchanged_locked() {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
+  fs::FileInfo st;
+  if (const int err = fs::info_of(fd, st); err != 0) {
     const std::string failure = "cannot check " + shown_ + ": " + reason(err);
     throw SystemError(with_undo_failure(failure, undo_locked()), err);
   }
   // Unlinked during the run (its folder removed, say), the file took this
   // run's bytes with it: nothing was written that anyone can read.
-  if (st.st_nlink == 0) {
+  if (st.links == 0) {
     failed_write_ = shown_ + " was removed during this run; what this run wrote to it went with it";
     undo_kind = Undo::nothing;
     throw Error(failed_write_);
   }
-  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t size = st.size;
   if (size != expected_size) fail_changed_locked(size, size);
   // Text placed at offsets grows the file again after another program cut
   // it, with the size this writer expects: the cut shows as a hole, since
   // what the file held was whole and this writer wrote every byte after it.
-  const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+  const long long hole = fs::first_hole(fd, 0);
   if (hole >= 0 && static_cast<std::uint64_t>(hole) < size) {
     fail_changed_locked("its bytes from " + std::to_string(hole) + " on were cut and written again as zeros",
                         static_cast<std::uint64_t>(hole));
@@ -174,44 +165,40 @@ std::unique_lock<std::mutex> GuardedFile::lock_for_write() {
 void GuardedFile::write_at(const char* data, std::size_t size, std::uint64_t offset) {
   std::unique_lock lock = lock_for_write();
   refuse_after_failure_locked();
-  // Linux writes at the end, whatever the offset, while O_APPEND is set.
   if (!positioned) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0) fail_write_locked(errno);
+    if (const int err = fs::stop_appending(fd); err != 0) fail_write_locked(err);
     positioned = true;
   }
-  auto at = static_cast<off_t>(old_size + offset);
+  std::uint64_t at = old_size + offset;
   while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, at);
+    const long long n = fs::write_some_at(fd, data, size, at);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail_write_locked(errno);
     }
     data += n;
     size -= static_cast<std::size_t>(n);
-    at += n;
-    expected_size = std::max(expected_size, static_cast<std::uint64_t>(at));
+    at += static_cast<std::uint64_t>(n);
+    expected_size = std::max(expected_size, at);
     // The file holds at least what this writer wrote, unless another program
     // cut it: a later write at a higher offset would hide that cut behind a
     // hole of zeros.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < expected_size)
-      fail_changed_locked(static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_size));
+    fs::FileInfo st;
+    if (fs::info_of(fd, st) == 0 && st.size < expected_size) fail_changed_locked(st.size, st.size);
   }
 }
 
 int GuardedFile::close_first_copy_locked() noexcept {
-  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const int copy = fs::duplicate(fd);
   if (copy < 0) return errno;
-  const int result = ::close(fd);
-  const int err = errno;
+  const int err = fs::close_file(fd);
   fd = copy;
-  return result == 0 ? 0 : err;
+  return err;
 }
 
 void GuardedFile::release_locked() noexcept {
   undo_kind = Undo::nothing;
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) fs::close_file(fd);
   fd = -1;
 }
 
@@ -228,7 +215,7 @@ bool GuardedFile::open_in_this_thread(const Identity& id, const GuardedFile* exc
   for (GuardedFile* f = g_first; f != nullptr; f = f->next_) {
     if (f == except || f->thread_ != std::this_thread::get_id()) continue;
     const std::lock_guard file_lock(f->mutex);
-    if (f->fd >= 0 && f->identity.dev == id.dev && f->identity.ino == id.ino) return true;
+    if (f->fd >= 0 && f->identity == id) return true;
   }
   return false;
 }

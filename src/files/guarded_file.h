@@ -5,14 +5,14 @@
 // guard walks to undo them all.
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "common/file_system.h"
 
 namespace zolt::detail {
 
@@ -31,10 +31,7 @@ class GuardedFile {
   // What undo() does. Set with the mutex held, so that the signal guard
   // sees a file either not yet created or created and armed.
   enum class Undo { nothing, truncate, remove };
-  struct Identity {
-    dev_t dev = 0;
-    ino_t ino = 0;
-  };
+  using Identity = fs::FileId;
 
   // All members below are guarded by `mutex`.
   std::mutex mutex;

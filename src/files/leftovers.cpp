@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <memory>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
+#include "common/file_system.h"
+#include "files/file_calls.h"
+#include "files/target_file.h"
 #include "zolt/file_names.h"
 #include "zolt/new_file.h"
 
@@ -43,26 +41,32 @@ bool is_hidden_copy(std::string_view entry) {
 
 // Removes the copy when no one holds its lock: its writer is gone, since a
 // writer locks its copy before the copy is used.
-void remove_if_unlocked(int dir, const char* entry) {
-  const int fd = ::openat(dir, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+void remove_if_unlocked(const std::string& path) {
+  namespace fs = detail::fs;
+  const int fd = fs::open_file(path, fs::kRead | fs::kNonBlockingOpen);
   if (fd < 0) return;
-  struct stat opened {};
-  struct stat named {};
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      ::fstatat(dir, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-      named.st_ino == opened.st_ino) {
-    ::unlinkat(dir, entry, 0);
+  fs::FileInfo opened;
+  if (fs::info_of(fd, opened) == 0 && opened.kind == fs::FileKind::regular &&
+      fs::lock_file(fd, fs::LockKind::exclusive, false) == 0 && detail::still_named(opened.id, path)) {
+    fs::remove_name(path);
   }
-  ::close(fd);
+  fs::close_file(fd);
+}
+
+// Names as UTF-8 on every system (Windows' narrow paths are in its code page).
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
 }
 
 }  // namespace
 
 void remove_leftovers(const std::string& folder) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return;
-  while (const dirent* e = ::readdir(dir.get())) {
-    if (is_hidden_copy(e->d_name)) remove_if_unlocked(::dirfd(dir.get()), e->d_name);
+  std::error_code failed;
+  const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
+  for (std::filesystem::directory_iterator it(where, failed), end; !failed && it != end;
+       it.increment(failed)) {
+    if (is_hidden_copy(utf8(it->path().filename()))) remove_if_unlocked(utf8(it->path()));
   }
 }
 

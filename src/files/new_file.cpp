@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/new_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "common/file_lock.h"
+#include "files/file_calls.h"
 #include "files/guarded_file.h"
 #include "files/target_file.h"
 #include "zolt/error.h"
@@ -20,6 +17,7 @@ namespace zolt {
 namespace {
 
 using detail::GuardedFile;
+namespace fs = detail::fs;
 
 std::string folder_of(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -32,34 +30,12 @@ std::string hidden_name(const std::string& path, unsigned attempt) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return folder + "." + name + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-}
-
-// Gives the unnamed file `fd` the name `to`; 0 or the error (EEXIST when
-// the name is taken). Linking by descriptor needs a privilege, linking
-// through /proc does not.
-int link_unnamed(int fd, const std::string& to) {
-  if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
-  if (errno != ENOENT && errno != EPERM) return errno;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  return errno;
-}
-
-// Renames `from` to `to` only when `to` is free; 0 or the error (EEXIST
-// when it is taken).
-int rename_no_replace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without it: a second name, then the first one dropped.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
+  return folder + "." + name + ".partial-" + std::to_string(fs::process_id()) + "-" + std::to_string(attempt);
 }
 
 bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  fs::FileInfo info;
+  return fs::info_at(path, info) == 0;
 }
 
 [[noreturn]] void refuse_existing(const std::string& path) {
@@ -85,20 +61,21 @@ NewFile::NewFile(const std::string& path, Existing existing, const WaitNotice& o
     if (existing_ == Existing::refuse && exists(path_)) refuse_existing(path_);
     if (existing_ == Existing::replace) lock_existing();
     const std::lock_guard lock(f.mutex);
-    f.fd = ::open(folder_of(path_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    f.fd = fs::open_unnamed(folder_of(path_));
     unnamed_ = f.fd >= 0;
-    if (!unnamed_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      throw_system_error("cannot create", path_, errno);
+    if (!unnamed_ && errno != EOPNOTSUPP) throw_system_error("cannot create", path_, errno);
     if (unnamed_) {
       // Locked from the start, so that it appears under `path` locked.
-      ::flock(f.fd, LOCK_EX | LOCK_NB);
+      fs::lock_file(f.fd, fs::LockKind::exclusive, false);
     } else {
       create_hidden();
     }
-    if (old_fd_ >= 0 && ::fchmod(f.fd, old_mode_) != 0)
-      throw_system_error("cannot keep the permissions of", path_, errno);
+    if (old_fd_ >= 0) {
+      if (const int err = fs::set_permissions(f.fd, old_mode_); err != 0)
+        throw_system_error("cannot keep the permissions of", path_, err);
+    }
   } catch (...) {
-    if (old_fd_ >= 0) ::close(old_fd_);
+    if (old_fd_ >= 0) fs::close_file(old_fd_);
     f.abandon();
     throw;
   }
@@ -114,7 +91,7 @@ NewFile::NewFile(NewFile&& other) noexcept
       unnamed_(other.unnamed_) {}
 
 NewFile::~NewFile() {
-  if (old_fd_ >= 0) ::close(old_fd_);
+  if (old_fd_ >= 0) fs::close_file(old_fd_);
   if (!file_) return;
   const std::lock_guard lock(file_->mutex);
   file_->undo_locked();
@@ -129,19 +106,19 @@ void NewFile::create_hidden() {
   GuardedFile& f = *file_;
   for (unsigned attempt = 0; f.fd < 0; ++attempt) {
     const std::string hidden = hidden_name(path_, attempt);
-    f.fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    f.fd = fs::open_file(hidden, fs::kReadWrite | fs::kCreateNew);
     if (f.fd < 0 && (errno != EEXIST || attempt == kAttempts))
       throw_system_error("cannot create", path_, errno);
     if (f.fd < 0) continue;
-    struct stat st {};
-    while (::flock(f.fd, LOCK_EX) != 0 && errno == EINTR) {
+    fs::FileInfo st;
+    while (fs::lock_file(f.fd, fs::LockKind::exclusive, true) == EINTR) {
     }
-    if (::fstat(f.fd, &st) != 0 || !detail::still_named(st, hidden)) {
-      ::close(f.fd);
+    if (fs::info_of(f.fd, st) != 0 || !detail::still_named(st.id, hidden)) {
+      fs::close_file(f.fd);
       f.fd = -1;
       continue;
     }
-    f.identity = {st.st_dev, st.st_ino};
+    f.identity = st.id;
     f.remove_path = hidden;
     f.temporary = true;
     f.undo_kind = GuardedFile::Undo::remove;
@@ -152,32 +129,32 @@ void NewFile::lock_existing() {
   // Read access is enough for the lock, except where flock is emulated by a
   // write lock on the server (NFS): there the file is opened again for
   // writing, which changes nothing in it either.
-  int access = O_RDONLY;
+  unsigned access = fs::kRead;
   for (unsigned attempt = 0;; ++attempt) {
     if (attempt == kAttempts) throw_replaced(path_);
     const int fd = detail::open_target(path_, access);
     if (fd < 0) return;  // none (any more)
-    struct stat st {};
+    fs::FileInfo st;
     try {
       st = detail::regular_file(fd, path_);
-      if (GuardedFile::open_in_this_thread({st.st_dev, st.st_ino}, nullptr))
+      if (GuardedFile::open_in_this_thread(st.id, nullptr))
         throw Error(path_ + " is being written by this thread already");
-      detail::take_lock(fd, LOCK_EX, path_, on_wait_);
+      detail::take_lock(fd, fs::LockKind::exclusive, path_, on_wait_);
     } catch (const SystemError& e) {
-      ::close(fd);
-      if (e.code() != EBADF || access != O_RDONLY) throw;
-      access = O_WRONLY;
+      fs::close_file(fd);
+      if (e.code() != EBADF || access != fs::kRead) throw;
+      access = fs::kWriteOnly;
       continue;
     } catch (...) {
-      ::close(fd);
+      fs::close_file(fd);
       throw;
     }
-    if (detail::still_named(st, path_)) {
+    if (detail::still_named(st.id, path_)) {
       old_fd_ = fd;
-      old_mode_ = st.st_mode & 07777;
+      old_mode_ = st.permissions;
       return;
     }
-    ::close(fd);
+    fs::close_file(fd);
   }
 }
 
@@ -197,13 +174,13 @@ void NewFile::commit() {
     }
     put_in_place();
   } catch (...) {
-    if (old_fd_ >= 0) ::close(std::exchange(old_fd_, -1));
+    if (old_fd_ >= 0) fs::close_file(std::exchange(old_fd_, -1));
     f.abandon();
     throw;
   }
   const std::lock_guard lock(f.mutex);
   f.release_locked();
-  if (old_fd_ >= 0) ::close(std::exchange(old_fd_, -1));
+  if (old_fd_ >= 0) fs::close_file(std::exchange(old_fd_, -1));
 }
 
 void NewFile::put_in_place() {
@@ -216,7 +193,7 @@ void NewFile::put_in_place() {
     int err = 0;
     {
       const std::lock_guard lock(f.mutex);
-      err = unnamed_ ? link_unnamed(f.fd, path_) : rename_no_replace(f.remove_path, path_);
+      err = unnamed_ ? fs::link_unnamed(f.fd, path_) : fs::rename_no_replace(f.remove_path, path_);
       if (err == 0) {
         f.undo_kind = GuardedFile::Undo::nothing;
         return;
@@ -226,32 +203,33 @@ void NewFile::put_in_place() {
     if (existing_ == Existing::refuse) refuse_existing(path_);
     lock_existing();
     const std::lock_guard lock(f.mutex);
-    if (old_fd_ >= 0 && ::fchmod(f.fd, old_mode_) != 0)
-      throw_system_error("cannot keep the permissions of", path_, errno);
+    if (old_fd_ >= 0) err = fs::set_permissions(f.fd, old_mode_);
+    if (err != 0) throw_system_error("cannot keep the permissions of", path_, err);
   }
   const std::lock_guard lock(f.mutex);
   if (unnamed_) {
     // rename() needs a name to move: a hidden one, for a moment.
     for (unsigned attempt = 0; f.remove_path.empty(); ++attempt) {
       const std::string hidden = hidden_name(path_, attempt);
-      const int err = link_unnamed(f.fd, hidden);
+      const int err = fs::link_unnamed(f.fd, hidden);
       if (err != 0 && (err != EEXIST || attempt == kAttempts))
         throw_system_error("cannot replace", path_, err);
       if (err == 0) {
         f.remove_path = hidden;
         f.temporary = true;
         f.undo_kind = GuardedFile::Undo::remove;
-        struct stat st {};
-        if (::fstat(f.fd, &st) == 0) f.identity = {st.st_dev, st.st_ino};
+        fs::FileInfo st;
+        if (fs::info_of(f.fd, st) == 0) f.identity = st.id;
       }
     }
   }
-  if (::rename(f.remove_path.c_str(), path_.c_str()) != 0) throw_system_error("cannot replace", path_, errno);
+  if (const int err = fs::rename_replacing(f.remove_path, path_); err != 0)
+    throw_system_error("cannot replace", path_, err);
   f.undo_kind = GuardedFile::Undo::nothing;
 }
 
 void NewFile::abandon() {
-  if (old_fd_ >= 0) ::close(std::exchange(old_fd_, -1));
+  if (old_fd_ >= 0) fs::close_file(std::exchange(old_fd_, -1));
   file_->abandon();
 }
 

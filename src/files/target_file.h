@@ -3,10 +3,9 @@
 // stands at its name, and taking its lock.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 
+#include "common/file_system.h"
 #include "zolt/wait_notice.h"
 
 namespace zolt::detail {
@@ -16,17 +15,17 @@ namespace zolt::detail {
 // a regular file; not writing to it", "cannot open X: Is a directory".
 void refuse_unless_regular(const std::string& path);
 
-// open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666). Returns -1
-// (errno set) only for ENOENT and EEXIST, which the caller's next step
-// answers; throws zolt::Error, as refuse_unless_regular() words it or
-// "cannot open X: reason", for anything else.
-int open_target(const std::string& path, int flags);
+// fs::open_file(path, flags | kNonBlockingOpen). Returns -1 (errno set) only
+// for ENOENT and EEXIST, which the caller's next step answers; throws
+// zolt::Error, as refuse_unless_regular() words it or "cannot open X:
+// reason", for anything else.
+int open_target(const std::string& path, unsigned flags);
 
-// fstat of an open target, which must be a regular file; throws zolt::Error.
-struct stat regular_file(int fd, const std::string& path);
+// What an open target is, which must be a regular file; throws zolt::Error.
+fs::FileInfo regular_file(int fd, const std::string& path);
 
-// Whether `path` still names the file `st` describes: a writer that waited
-// may find the file it opened removed or replaced by the one it waited for.
-bool still_named(const struct stat& st, const std::string& path);
+// Whether `path` still names the file `id`: a writer that waited may find
+// the file it opened removed or replaced by the one it waited for.
+bool still_named(const fs::FileId& id, const std::string& path);
 
 }  // namespace zolt::detail

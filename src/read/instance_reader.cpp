@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "zolt/instance_reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>

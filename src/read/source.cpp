@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "read/source.h"
 
-#include <sys/file.h>
-
 #include <cerrno>
 #include <utility>
 
@@ -64,12 +62,14 @@ void OpenedSource::open_locked(const WaitNotice& on_wait) {
   constexpr int kRounds = 100;
   for (int round = 0;; ++round) {
     file_ = std::make_unique<ReadOnlyFile>(source_.name());
-    if (!file_->regular() || ::flock(file_->fd(), LOCK_SH | LOCK_NB) == 0) return;
-    if (errno != EWOULDBLOCK) throw_system_error("cannot lock", source_.name(), errno);
+    if (!file_->regular()) return;
+    const int err = detail::fs::lock_file(file_->fd(), detail::fs::LockKind::shared, false);
+    if (err == 0) return;
+    if (err != EWOULDBLOCK) throw_system_error("cannot lock", source_.name(), err);
     if (round == kRounds) throw Error(source_.name() + " is being written by another run again and again");
     // What the file holds and its size are known only once the writer is
     // done: it is opened again then.
-    take_lock(file_->fd(), LOCK_SH, source_.name(), round == 0 ? on_wait : WaitNotice{});
+    take_lock(file_->fd(), detail::fs::LockKind::shared, source_.name(), round == 0 ? on_wait : WaitNotice{});
     file_.reset();
   }
 }

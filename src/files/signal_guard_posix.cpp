@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "zolt/signal_guard.h"
-
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,8 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/system.h"
 #include "files/guarded_file.h"
 #include "zolt/error.h"
+#include "zolt/signal_guard.h"
 
 namespace zolt {
 
@@ -41,7 +41,7 @@ void* watch_signals(void* arg) {
   std::string failures = detail::GuardedFile::undo_all_for_exit();
   for (std::size_t at = 0; at < failures.size();) {
     const std::size_t end = failures.find('\n', at);
-    say(watch.program + ": interrupted by SIG" + sigabbrev_np(sig) + " and " +
+    say(watch.program + ": interrupted by " + detail::signal_name(sig) + " and " +
         failures.substr(at, end - at + 1));
     at = end + 1;
   }
@@ -59,6 +59,8 @@ void end_by_signal(int sig) {
   ::raise(sig);
   std::_Exit(128 + sig);
 }
+
+void end_by_closed_pipe() { end_by_signal(SIGPIPE); }
 
 void guard_files_against_signals(std::string_view program) {
   static std::atomic<bool> guarded{false};

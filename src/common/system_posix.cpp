@@ -1,12 +1,28 @@
 // SPDX-License-Identifier: MIT
-#include "common/huge_pages.h"
-
+#include <sched.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <thread>
+
+#include "common/huge_pages.h"
+#include "common/system.h"
 
 namespace zolt::detail {
+
+unsigned cpu_count() noexcept {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::string signal_name(int sig) {
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev != nullptr ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
+}
 
 void advise_huge_pages(const void* data, std::size_t bytes) {
   // The whole pages inside the memory, counted from its start so that no

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "zolt/standard_streams.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "zolt/error.h"
+#include "zolt/standard_streams.h"
 
 namespace zolt {
 

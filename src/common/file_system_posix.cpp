@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/file_system.h"
+
+namespace zolt::detail::fs {
+
+namespace {
+
+FileKind kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::regular;
+  if (S_ISDIR(mode)) return FileKind::directory;
+  if (S_ISLNK(mode)) return FileKind::symbolic_link;
+  if (S_ISFIFO(mode)) return FileKind::fifo;
+  if (S_ISCHR(mode)) return FileKind::character_device;
+  if (S_ISBLK(mode)) return FileKind::block_device;
+  if (S_ISSOCK(mode)) return FileKind::socket;
+  return FileKind::other;
+}
+
+FileInfo info_from(const struct stat& st) {
+  FileInfo info;
+  info.kind = kind_of(st.st_mode);
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  info.links = static_cast<std::uint64_t>(st.st_nlink);
+  info.permissions = static_cast<unsigned>(st.st_mode & 07777);
+  info.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return info;
+}
+
+}  // namespace
+
+int info_of(int fd, FileInfo& out) noexcept {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  out = info_from(st);
+  return 0;
+}
+
+int info_at(const std::string& path, FileInfo& out) noexcept {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno;
+  out = info_from(st);
+  return 0;
+}
+
+int open_file(const std::string& path, unsigned flags) noexcept {
+  int how = O_NOCTTY | O_CLOEXEC;
+  if ((flags & kFollowLinks) == 0) how |= O_NOFOLLOW;
+  if ((flags & kReadWrite) != 0) {
+    how |= O_RDWR;
+  } else if ((flags & kWriteOnly) != 0) {
+    how |= O_WRONLY;
+  } else {
+    how |= O_RDONLY;
+  }
+  if ((flags & kAppend) != 0) how |= O_APPEND;
+  if ((flags & kCreateNew) != 0) how |= O_CREAT | O_EXCL;
+  if ((flags & kNonBlockingOpen) != 0) how |= O_NONBLOCK;
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), how, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int close_file(int fd) noexcept { return ::close(fd) == 0 ? 0 : errno; }
+
+int duplicate(int fd) noexcept { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+int lock_file(int fd, LockKind kind, bool wait) noexcept {
+  const int how = (kind == LockKind::exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
+  return ::flock(fd, how) == 0 ? 0 : errno;
+}
+
+long long read_some_at(int fd, std::uint64_t offset, char* out, std::size_t size) noexcept {
+  return ::pread(fd, out, size, static_cast<off_t>(offset));
+}
+
+long long read_some(int fd, char* out, std::size_t size) noexcept { return ::read(fd, out, size); }
+
+long long position(int fd) noexcept { return ::lseek(fd, 0, SEEK_CUR); }
+
+int set_position(int fd, std::uint64_t offset) noexcept {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+long long first_hole(int fd, std::uint64_t from) noexcept {
+  return ::lseek(fd, static_cast<off_t>(from), SEEK_HOLE);
+}
+
+int set_blocking(int fd) noexcept {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  return 0;
+}
+
+bool wait_readable(int fd, int ms) noexcept {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, ms) > 0;
+}
+
+unsigned long process_id() noexcept { return static_cast<unsigned long>(::getpid()); }
+
+}  // namespace zolt::detail::fs
