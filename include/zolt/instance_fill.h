@@ -2,6 +2,8 @@
 // A whole instance drawn into a matrix of the caller's.
 #pragma once
 
+#include <cstdint>
+
 #include "zolt/export.h"
 #include "zolt/instance_id.h"
 #include "zolt/weight.h"
@@ -22,5 +24,10 @@ ZOLT_API void fill_instance(const InstanceId& id, double* matrix, unsigned jobs 
 // stored value the float nearest to its exact value, as refill() gives it.
 ZOLT_API void fill_instance(const InstanceId& id, float* matrix, unsigned jobs = 0,
                             Weights weights = Weights::file);
+
+// The exact form (N * N int16_t): each weight in whole hundredths, 100
+// times its file value, the text without the point ("-0.00" is 0); 0 on
+// the diagonal. w / 100.0 is the file value.
+ZOLT_API void fill_instance(const InstanceId& id, std::int16_t* matrix, unsigned jobs = 0);
 
 }  // namespace zolt

@@ -80,5 +80,11 @@ using InstanceMatrix = BasicInstanceMatrix<double>;
 // float32 weights, in half the memory; the function that makes the matrix
 // tells how each weight is rounded.
 using InstanceMatrixF32 = BasicInstanceMatrix<float>;
+// The exact form, in a quarter of the memory: each weight in whole
+// hundredths, 100 times the file's weight (its text without the point:
+// "-9.42" is -942, "-0.00" is 0), so that sums in 64-bit integers are exact
+// and ties break alike everywhere. w / 100.0 is the file value, the double
+// nearest to the text.
+using InstanceMatrixI16 = BasicInstanceMatrix<std::int16_t>;
 
 }  // namespace zolt

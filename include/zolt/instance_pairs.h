@@ -40,4 +40,23 @@ bool for_each_pair(const InstanceId& id, Visit&& visit, Weights weights = Weight
   return true;
 }
 
+// The same with each weight in whole hundredths, 100 times its file value
+// exactly: visit(i, j, std::int16_t hundredths).
+template <class Visit>
+bool for_each_pair_i16(const InstanceId& id, Visit&& visit) {
+  Rng rng = instance_generator(id);
+  const WeightHundredths values(id.type);
+  for (int i = 0; i < id.N; ++i) {
+    for (int j = i + 1; j < id.N; ++j) {
+      const std::int16_t w = values(draw_pair(rng));
+      if constexpr (std::is_same_v<std::invoke_result_t<Visit&, int, int, std::int16_t>, bool>) {
+        if (!visit(i, j, w)) return false;
+      } else {
+        visit(i, j, w);
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace zolt

@@ -80,12 +80,16 @@ ZOLT_API void read_instance(const InstanceSource& source, InstanceMatrix& into,
                             const ReadOptions& options = {});
 ZOLT_API void read_instance(const InstanceSource& source, InstanceMatrixF32& into,
                             const ReadOptions& options = {});
+// The exact form: each weight its text's whole hundredths ("-0.00" is 0).
+ZOLT_API void read_instance(const InstanceSource& source, InstanceMatrixI16& into,
+                            const ReadOptions& options = {});
 
 // The same, returning a new matrix. On a failure `into` above is left
 // empty (N = 0), its memory kept for the next read. The identity holds N,
 // and what a file's name tells.
 ZOLT_API InstanceMatrix read_instance_file(const std::string& path, const ReadOptions& options = {});
 ZOLT_API InstanceMatrixF32 read_instance_file_f32(const std::string& path, const ReadOptions& options = {});
+ZOLT_API InstanceMatrixI16 read_instance_file_i16(const std::string& path, const ReadOptions& options = {});
 
 // Text in memory; `name` stands for the source in messages.
 ZOLT_API InstanceMatrix read_instance_text(std::string_view text, std::string_view name = "instance",

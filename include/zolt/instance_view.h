@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "zolt/error.h"
@@ -65,5 +66,6 @@ class BasicInstanceView {
 
 using InstanceView = BasicInstanceView<double>;
 using InstanceViewF32 = BasicInstanceView<float>;
+using InstanceViewI16 = BasicInstanceView<std::int16_t>;
 
 }  // namespace zolt

@@ -24,4 +24,8 @@ ZOLT_API InstanceMatrix make_instance(const InstanceId& id, unsigned jobs = 0,
 ZOLT_API InstanceMatrixF32 make_instance_f32(const InstanceId& id, unsigned jobs = 0,
                                              Weights weights = Weights::file);
 
+// The exact form, in a quarter of the memory (50 MB for 5000 points): each
+// weight in whole hundredths, 100 times its file value (InstanceMatrixI16).
+ZOLT_API InstanceMatrixI16 make_instance_i16(const InstanceId& id, unsigned jobs = 0);
+
 }  // namespace zolt

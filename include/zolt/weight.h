@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cfloat>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -105,6 +106,23 @@ class WeightValues {
 
  private:
   const double* magnitudes_;
+};
+
+// The same in whole hundredths, the file's texts without the point: 100
+// times the file value, exactly (-0.00 is 0). Throws zolt::Error for a type
+// other than I and II.
+class WeightHundredths {
+ public:
+  ZOLT_API explicit WeightHundredths(WeightType type);
+
+  std::int16_t magnitude(int k) const { return magnitudes_[k]; }
+  std::int16_t operator()(PairDraws draws) const {
+    const std::int16_t m = magnitudes_[draws.k()];
+    return draws.negative() ? static_cast<std::int16_t>(-m) : m;
+  }
+
+ private:
+  const std::int16_t* magnitudes_;
 };
 
 }  // namespace zolt

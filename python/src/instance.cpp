@@ -4,6 +4,7 @@
 #include <pybind11/numpy.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "bindings.h"
 #include "interruptible.h"
@@ -49,12 +50,21 @@ T* square_matrix(py::array& out, int N) {
 
 Weights weights_of(bool stored) { return stored ? Weights::stored : Weights::file; }
 
+// The hundredths are the texts; the stored doubles have no such form.
+void check_hundredths(bool stored) {
+  if (stored) throw Error("int16 holds the file's hundredths; the stored weights have no int16 form");
+}
+
 template <class T>
 void fill_as(const InstanceId& id, py::array& out, unsigned jobs, Weights weights) {
   T* matrix = square_matrix<T>(out, id.N);
   interruptible([&] {
     const py::gil_scoped_release unlocked;
-    fill_instance(id, matrix, jobs, weights);
+    if constexpr (std::is_integral_v<T>) {
+      fill_instance(id, matrix, jobs);
+    } else {
+      fill_instance(id, matrix, jobs, weights);
+    }
   });
 }
 
@@ -65,8 +75,11 @@ void fill(std::string_view type, int N, std::uint32_t seed, int tt, py::array ou
     fill_as<double>(id, out, jobs, weights_of(stored));
   } else if (holds<float>(out)) {
     fill_as<float>(id, out, jobs, weights_of(stored));
+  } else if (holds<std::int16_t>(out)) {
+    check_hundredths(stored);
+    fill_as<std::int16_t>(id, out, jobs, Weights::file);
   } else {
-    throw Error("the matrix must hold float64 or float32");
+    throw Error("the matrix must hold float64, float32 or int16");
   }
 }
 
@@ -82,17 +95,20 @@ void write_pairs(const InstanceId& id, const py::array& i_out, const py::array& 
   interruptible([&] {
     const py::gil_scoped_release unlocked;
     py::ssize_t n = 0;
-    for_each_pair(
-        id,
-        [&](int i, int j, double w) {
-          // A million pairs take a few milliseconds.
-          if ((n & 0xFFFFF) == 0) throw_if_stop_requested();
-          is(n) = i;
-          js(n) = j;
-          ws(n) = static_cast<W>(w);
-          ++n;
-        },
-        weights);
+    const auto put = [&](int i, int j, W w) {
+      // A million pairs take a few milliseconds.
+      if ((n & 0xFFFFF) == 0) throw_if_stop_requested();
+      is(n) = i;
+      js(n) = j;
+      ws(n) = w;
+      ++n;
+    };
+    if constexpr (std::is_integral_v<W>) {
+      for_each_pair_i16(id, put);
+    } else {
+      for_each_pair(
+          id, [&](int i, int j, double w) { put(i, j, static_cast<W>(w)); }, weights);
+    }
   });
 }
 
@@ -110,8 +126,11 @@ void fill_pairs(std::string_view type, int N, std::uint32_t seed, int tt, py::ar
     write_pairs<double>(id, i_out, j_out, w_out, weights_of(stored));
   } else if (holds<float>(w_out)) {
     write_pairs<float>(id, i_out, j_out, w_out, weights_of(stored));
+  } else if (holds<std::int16_t>(w_out)) {
+    check_hundredths(stored);
+    write_pairs<std::int16_t>(id, i_out, j_out, w_out, Weights::file);
   } else {
-    throw Error("the weights must be float64 or float32");
+    throw Error("the weights must be float64, float32 or int16");
   }
 }
 
@@ -120,7 +139,8 @@ void fill_pairs(std::string_view type, int N, std::uint32_t seed, int tt, py::ar
 void bind_instance(py::module_& m) {
   m.def("fill", &fill, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instance"),
         py::arg("out"), py::arg("jobs"), py::arg("stored"),
-        "Fills out (N x N, float64 or float32, C order) with the instance on `jobs` threads (0: all): "
+        "Fills out (N x N, float64, float32 or int16 hundredths, C order) with the instance on `jobs` "
+        "threads (0: all): "
         "the file values, or the stored ones.");
   m.def("fill_pairs", &fill_pairs, py::arg("type"), py::arg("points"), py::arg("seed"), py::arg("instance"),
         py::arg("i"), py::arg("j"), py::arg("weight"), py::arg("stored"),

@@ -2,6 +2,7 @@
 // zolt.read: instance files into arrays that own the reader's memory.
 #include <pybind11/numpy.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,34 +53,38 @@ Read read_as(const InstanceSource& source, const ReadOptions& options) {
   return py::make_tuple(owning_array(std::move(m)), copy, copies, type, identity.N, seed, tt);
 }
 
-Read read(const InstanceSource& source, int copy, int points, bool float32, unsigned threads) {
+// `dtype`: "float64", "float32" or "int16" (the hundredths).
+Read read(const InstanceSource& source, int copy, int points, std::string_view dtype, unsigned threads) {
   ReadOptions options;
   options.copy = copy;
   options.points = points;
   options.jobs = threads;
-  return float32 ? read_as<float>(source, options) : read_as<double>(source, options);
+  if (dtype == "float64") return read_as<double>(source, options);
+  if (dtype == "float32") return read_as<float>(source, options);
+  if (dtype == "int16") return read_as<std::int16_t>(source, options);
+  throw Error("dtype must be float64, float32 or int16, not " + std::string(dtype));
 }
 
-Read read_file(std::string path, int copy, int points, bool float32, unsigned threads) {
+Read read_file(std::string path, int copy, int points, std::string_view dtype, unsigned threads) {
   open_standard_streams();
-  return read(InstanceSource::file(std::move(path)), copy, points, float32, threads);
+  return read(InstanceSource::file(std::move(path)), copy, points, dtype, threads);
 }
 
-Read read_text(const py::buffer& data, std::string name, int copy, int points, bool float32,
+Read read_text(const py::buffer& data, std::string name, int copy, int points, std::string_view dtype,
                unsigned threads) {
   const py::buffer_info info = data.request();
   if (info.ndim != 1 || info.itemsize != 1) throw Error("the text must be a buffer of bytes");
   const std::string_view text(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size));
-  return read(InstanceSource::text(text, std::move(name)), copy, points, float32, threads);
+  return read(InstanceSource::text(text, std::move(name)), copy, points, dtype, threads);
 }
 
 }  // namespace
 
 void bind_read(py::module_& m) {
-  m.def("read_file", &read_file, py::arg("path"), py::arg("copy"), py::arg("points"), py::arg("float32"),
+  m.def("read_file", &read_file, py::arg("path"), py::arg("copy"), py::arg("points"), py::arg("dtype"),
         py::arg("threads"), "The instance file at `path` as an N x N array (points 0: from the file).");
   m.def("read_text", &read_text, py::arg("data"), py::arg("name"), py::arg("copy"), py::arg("points"),
-        py::arg("float32"), py::arg("threads"),
+        py::arg("dtype"), py::arg("threads"),
         "The instance text in `data` (bytes); `name` stands for the file in messages.");
 }
 

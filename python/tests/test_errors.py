@@ -24,7 +24,7 @@ WRONG_CALLS = [
     (lambda: zolt.instance("II", BIG, seed=2**32), zolt.Error, "seed must be 0 to 4294967295"),
     (lambda: zolt.instance("II", BIG, seed="7"), TypeError, "seed must be an integer, not str"),
     (lambda: zolt.instance("I", 3000, 0), zolt.Error, "instance must be 1 to"),
-    (lambda: zolt.instance("I", BIG, seed=1, dtype=np.int32), zolt.Error, "dtype must be float64 or float32"),
+    (lambda: zolt.instance("I", BIG, seed=1, dtype=np.int32), zolt.Error, "dtype must be float64, float32 or int16"),
     (lambda: zolt.instance("I", BIG, seed=1, dtype="no such type"), TypeError, "dtype"),
     (lambda: zolt.instance("I", BIG, seed=1, jobs=-1), zolt.Error, "jobs must be 0 to 1024"),
     (lambda: zolt.instance("I", np.bool_(True), seed=1), TypeError, "points must be an integer, not bool"),

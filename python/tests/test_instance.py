@@ -40,6 +40,28 @@ def test_matrix_is_what_reading_its_file_gives(tmp_path, type, points, seed, tt)
     assert not np.array_equal(np.round(stored, 2), zolt.read(path))
 
 
+# The exact form: each entry the text of its weight without the point, read
+# apart from the library; the same from instance, pairs and read.
+@pytest.mark.parametrize("type,points,seed,tt", [("I", 300, 3000, 2), ("II", 211, 1000, 10), ("I", 2, 5, 1)])
+def test_int16_is_the_texts_hundredths(tmp_path, type, points, seed, tt):
+    [path] = zolt.generate(type, points, tt, seed=seed, folder=tmp_path)
+    want = np.zeros((points, points), dtype=np.int16)
+    for line in open(path, "rb"):
+        a, b, text = line.split()
+        want[int(a) - 1, int(b) - 1] = want[int(b) - 1, int(a) - 1] = int(text.replace(b".", b""))
+    got = zolt.instance(type, points, tt, seed=seed, dtype=np.int16)
+    assert got.dtype == np.int16 and np.array_equal(got, want)
+    assert np.array_equal(zolt.instance(type, points, tt, seed=seed, out=np.empty_like(want)), want)
+    read = zolt.read(path, dtype=np.int16)
+    assert read.dtype == np.int16 and np.array_equal(read, want)
+    i, j, w = zolt.pairs(type, points, tt, seed=seed, dtype=np.int16)
+    assert w.dtype == np.int16 and np.array_equal(w, want[i, j])
+    # w / 100 is the file value (-0.00 aside, whose sign int16 drops).
+    assert np.array_equal(got / 100, zolt.instance(type, points, tt, seed=seed))
+    with pytest.raises(zolt.Error, match="no int16 form"):
+        zolt.instance(type, points, tt, seed=seed, dtype=np.int16, weights="stored")
+
+
 def test_stored_weights_only_on_request():
     file = zolt.instance("I", 3000)
     stored = zolt.instance("I", 3000, weights="stored")

@@ -261,13 +261,15 @@ def _jobs(jobs: Any) -> int:
     return 0 if jobs is None else _integer(jobs, "jobs", 0, _MAX_JOBS)
 
 
-def _weight_dtype(dtype: Any) -> np.dtype:
+def _weight_dtype(dtype: Any, stored: bool = False) -> np.dtype:
     try:
         chosen = np.dtype(dtype)
     except TypeError:
-        raise TypeError(f"dtype must be float64 or float32, not {dtype!r}") from None
-    if chosen not in (np.dtype(np.float64), np.dtype(np.float32)):
-        raise Error(f"dtype must be float64 or float32, not {chosen}")
+        raise TypeError(f"dtype must be float64, float32 or int16, not {dtype!r}") from None
+    if chosen not in (np.dtype(np.float64), np.dtype(np.float32), np.dtype(np.int16)):
+        raise Error(f"dtype must be float64, float32 or int16, not {chosen}")
+    if stored and chosen == np.dtype(np.int16):
+        raise Error("int16 holds the file's hundredths; the stored weights have no int16 form")
     return chosen.newbyteorder("=")
 
 
@@ -329,9 +331,12 @@ def instance(
     weight of the points i + 1 and j + 1 of the file, bit for bit what
     reading the file gives; ``weights="stored"`` gives the unrounded doubles
     the fixed programs store instead. The diagonal is 0.0.
-    ``dtype=numpy.float32`` gives each weight as the nearest float. The array owns its
+    ``dtype=numpy.float32`` gives each weight as the nearest float;
+    ``dtype=numpy.int16`` the exact form, each weight in whole hundredths
+    (100 times the file value, the text without its point; ``w / 100`` is
+    the file value), in a quarter of the memory. The array owns its
     memory; it is filled on ``jobs`` threads (None: one per CPU) with the GIL
-    released. ``out``, an N x N C-contiguous float64 or float32 array, is
+    released. ``out``, an N x N C-contiguous float64, float32 or int16 array, is
     filled and returned instead of a new array (its dtype is then the one
     used), which saves taking fresh memory for each of many instances.
 
@@ -345,8 +350,9 @@ def instance(
         The instance number tt, from 1.
     seed : int or None, default None
         0 to 2**32 - 1; None: the fixed build's seed for this type and N.
-    dtype : numpy.float64 or numpy.float32, default numpy.float64
-        The element type of a new array.
+    dtype : numpy.float64, numpy.float32 or numpy.int16, default numpy.float64
+        The element type of a new array; int16: hundredths, file values
+        only.
     weights : {"file", "stored"}, default "file"
         The file's values, or the doubles stored behind the text.
     jobs : int or None, default None
@@ -387,13 +393,13 @@ def instance(
     stored = _stored(weights)
     threads = _jobs(jobs)
     if out is None:
-        out = _empty((n, n), _weight_dtype(dtype))
+        out = _empty((n, n), _weight_dtype(dtype, stored))
     elif not isinstance(out, np.ndarray):
         raise TypeError(f"out must be a numpy.ndarray, not {builtins.type(out).__name__}")
     elif out.shape != (n, n) or not (out.flags.c_contiguous and out.flags.writeable and out.flags.aligned):
         raise Error(f"out must be a writable, aligned, C-contiguous {n} x {n} array")
     else:
-        _weight_dtype(out.dtype)
+        _weight_dtype(out.dtype, stored)
     _core.fill(t, n, s, tt, out, threads, stored)
     return out
 
@@ -451,7 +457,7 @@ def pairs(
     """
     t, n, s, tt = _instance_args(type, points, instance, seed)
     stored = _stored(weights)
-    w_dtype = _weight_dtype(dtype)
+    w_dtype = _weight_dtype(dtype, stored)
     count = _core.pair_count(n)
     if structured:
         out = _empty(count, [("i", np.int32), ("j", np.int32), ("weight", w_dtype)])
@@ -587,7 +593,8 @@ def read(
     :class:`CopiesWarning`). ``info=True`` returns ``(matrix, ReadInfo)``,
     which tells the copies and the identity the name gives. Each weight is
     the double (with ``dtype=numpy.float32``, the float) nearest to its
-    two-decimal text; the diagonal is 0. The reader is strict: anything that
+    two-decimal text, or with ``dtype=numpy.int16`` its whole hundredths
+    (the text without its point); the diagonal is 0. The reader is strict: anything that
     is not an instance in the project's format (CR LF or LF line ends)
     raises :class:`zolt.Error` naming the line, such as "QORI1_3000.txt:
     line 7: ...". The array is C-contiguous and holds the reader's memory
@@ -602,8 +609,8 @@ def read(
         The copy to read, from 1; None: the first.
     points : int or None, default None
         N, for a file that cannot tell it.
-    dtype : numpy.float64 or numpy.float32, default numpy.float64
-        The element type of the matrix.
+    dtype : numpy.float64, numpy.float32 or numpy.int16, default numpy.float64
+        The element type of the matrix; int16: whole hundredths.
     jobs : int or None, default None
         Threads, 0 to 1024; None or 0: one per CPU.
     info : bool, default False
@@ -646,13 +653,13 @@ def read(
     """
     c = 1 if copy is None else _integer(copy, "copy", 1, _MAX_INT)
     n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
-    single = _weight_dtype(dtype) == np.dtype(np.float32)
+    element = _weight_dtype(dtype).name
     threads = _jobs(jobs)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
-        result = _core.read_file(_text_path(path_or_file, "the path"), c, n, single, threads)
+        result = _core.read_file(_text_path(path_or_file, "the path"), c, n, element, threads)
     else:
         data, name = _read_all(path_or_file, "read")
-        result = _core.read_text(data, name, c, n, single, threads)
+        result = _core.read_text(data, name, c, n, element, threads)
     matrix, got_copy, copies, t, N, s, tt = result
     told = ReadInfo(copy=got_copy, copies=copies, points=N, type=t, instance=tt, seed=s)
     if info:

@@ -2,6 +2,7 @@
 #include "zolt/instance_fill.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "common/preconditions.h"
@@ -34,6 +35,10 @@ void fill_instance(const InstanceId& id, double* matrix, unsigned jobs, Weights 
 
 void fill_instance(const InstanceId& id, float* matrix, unsigned jobs, Weights weights) {
   fill(id, matrix, jobs, weights);
+}
+
+void fill_instance(const InstanceId& id, std::int16_t* matrix, unsigned jobs) {
+  fill(id, matrix, jobs, Weights::file);
 }
 
 }  // namespace zolt

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "common/huge_pages.h"
 #include "draw/instance_checks.h"
@@ -34,7 +35,11 @@ BasicInstanceMatrix<T> make(const InstanceId& id, unsigned jobs, Weights weights
   } catch (const std::bad_alloc&) {
     throw OutOfMemory(what + " (" + std::to_string(n * n * sizeof(T)) + " bytes): out of memory");
   }
-  fill_instance(id, m.weights.data(), jobs, weights);
+  if constexpr (std::is_integral_v<T>) {
+    fill_instance(id, m.weights.data(), jobs);
+  } else {
+    fill_instance(id, m.weights.data(), jobs, weights);
+  }
   m.N = id.N;
   m.identity = {id.type, id.N, id.seed.value(), id.tt};
   return m;
@@ -48,6 +53,10 @@ InstanceMatrix make_instance(const InstanceId& id, unsigned jobs, Weights weight
 
 InstanceMatrixF32 make_instance_f32(const InstanceId& id, unsigned jobs, Weights weights) {
   return make<float>(id, jobs, weights);
+}
+
+InstanceMatrixI16 make_instance_i16(const InstanceId& id, unsigned jobs) {
+  return make<std::int16_t>(id, jobs, Weights::file);
 }
 
 }  // namespace zolt

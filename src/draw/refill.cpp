@@ -23,22 +23,32 @@ namespace {
 // Rows [begin, end): their pairs drawn from `rng`, which stands at the first
 // draw of row `begin`, then copied into the lower triangle a band of rows at
 // a time, while the band is still in the cache.
+// The weight of magnitude m with the sign of the draw, without a branch,
+// which would be mispredicted half of the time: a floating-point sign bit
+// flipped, or an integer's two's complement taken.
+template <class T>
+T signed_weight(T m, bool negative) {
+  if constexpr (std::is_integral_v<T>) {
+    const int flip = -static_cast<int>(negative);
+    return static_cast<T>((m ^ flip) - flip);
+  } else {
+    using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+    static_assert(sizeof(Bits) == sizeof(T));
+    const auto bit = static_cast<Bits>(static_cast<Bits>(negative) << (8 * sizeof(T) - 1));
+    return std::bit_cast<T>(static_cast<Bits>(std::bit_cast<Bits>(m) ^ bit));
+  }
+}
+
 template <class T>
 void refill_rows(const T* mag, int N, T* const* D, Rng rng, int begin, int end) {
-  // The bits of T, whose top bit is the sign.
-  using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
-  static_assert(sizeof(Bits) == sizeof(T));
   for (int top = begin; top < end; top += detail::kMirrorTile) {
     throw_if_stop_requested();
     const int bottom = std::min(top + detail::kMirrorTile, end);
     for (int i = top; i < bottom; ++i) {
       T* row = D[i];
       for (int j = i + 1; j < N; ++j) {
-        // A negative weight flips the sign bit: without a branch, which
-        // would be mispredicted half of the time.
         const PairDraws draws = draw_pair(rng);
-        const auto flip = static_cast<Bits>(static_cast<Bits>(draws.negative()) << (8 * sizeof(T) - 1));
-        row[j] = std::bit_cast<T>(static_cast<Bits>(std::bit_cast<Bits>(mag[draws.k()]) ^ flip));
+        row[j] = signed_weight(mag[draws.k()], draws.negative());
       }
     }
     detail::mirror_rows([D](int i) { return D[i]; }, N, top, bottom);
@@ -96,6 +106,10 @@ void refill_from(const double* magnitudes, int N, double* const* D, Rng& rng, un
 }
 
 void refill_from(const float* magnitudes, int N, float* const* D, Rng& rng, unsigned jobs) {
+  refill_split(magnitudes, N, D, rng, jobs);
+}
+
+void refill_from(const std::int16_t* magnitudes, int N, std::int16_t* const* D, Rng& rng, unsigned jobs) {
   refill_split(magnitudes, N, D, rng, jobs);
 }
 

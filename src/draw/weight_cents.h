@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "zolt/weight.h"
 
@@ -38,8 +39,13 @@ inline std::uint16_t magnitude_cents(WeightType type, int k) { return kStepCents
 // exact), the sign applied, so that "-0.00" is negative zero.
 template <class T>
 T cents_value(int cents, bool negative) {
-  const T m = static_cast<T>(cents) / static_cast<T>(100);
-  return negative ? -m : m;
+  if constexpr (std::is_integral_v<T>) {
+    // The hundredths themselves; -0.00 is 0.
+    return static_cast<T>(negative ? -cents : cents);
+  } else {
+    const T m = static_cast<T>(cents) / static_cast<T>(100);
+    return negative ? -m : m;
+  }
 }
 
 }  // namespace zolt::detail

@@ -2,6 +2,8 @@
 #include "draw/weight_values.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "draw/instance_checks.h"
@@ -15,9 +17,14 @@ template <class T>
 std::vector<T> make_table(WeightType type, Weights weights) {
   std::vector<T> m(kMagnitudeCount);
   for (int k = 0; k < kMagnitudeCount; ++k) {
-    m[static_cast<std::size_t>(k)] = weights == Weights::stored
-                                         ? static_cast<T>(magnitude(type, k))
-                                         : cents_value<T>(magnitude_cents(type, k), false);
+    if constexpr (std::is_integral_v<T>) {
+      // Hundredths are the file's texts, whatever `weights` says.
+      m[static_cast<std::size_t>(k)] = cents_value<T>(magnitude_cents(type, k), false);
+    } else {
+      m[static_cast<std::size_t>(k)] = weights == Weights::stored
+                                           ? static_cast<T>(magnitude(type, k))
+                                           : cents_value<T>(magnitude_cents(type, k), false);
+    }
   }
   return m;
 }
@@ -36,6 +43,7 @@ const T* magnitude_table(std::string_view function, WeightType type, Weights wei
 
 template const double* magnitude_table<double>(std::string_view, WeightType, Weights);
 template const float* magnitude_table<float>(std::string_view, WeightType, Weights);
+template const std::int16_t* magnitude_table<std::int16_t>(std::string_view, WeightType, Weights);
 
 }  // namespace zolt::detail
 
@@ -43,5 +51,8 @@ namespace zolt {
 
 WeightValues::WeightValues(WeightType type, Weights weights)
     : magnitudes_(detail::magnitude_table<double>("WeightValues", type, weights)) {}
+
+WeightHundredths::WeightHundredths(WeightType type)
+    : magnitudes_(detail::magnitude_table<std::int16_t>("WeightHundredths", type, Weights::file)) {}
 
 }  // namespace zolt

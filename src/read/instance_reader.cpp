@@ -544,6 +544,16 @@ InstanceMatrixF32 read_instance_file_f32(const std::string& path, const ReadOpti
   return m;
 }
 
+void read_instance(const InstanceSource& source, InstanceMatrixI16& into, const ReadOptions& options) {
+  read_any(source, into, options);
+}
+
+InstanceMatrixI16 read_instance_file_i16(const std::string& path, const ReadOptions& options) {
+  InstanceMatrixI16 m;
+  read_any(InstanceSource::file(path), m, options);
+  return m;
+}
+
 InstanceMatrix read_instance_text(std::string_view text, std::string_view name, const ReadOptions& options) {
   InstanceMatrix m;
   read_any(InstanceSource::text(text, std::string(name)), m, options);
