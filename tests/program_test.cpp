@@ -374,7 +374,9 @@ TEST_F(SimultaneousRuns, AProgramAndZolt) {
   const Outcome z = zolt.wait();
   EXPECT_EQ(p.exit_code, 0) << p.err;
   EXPECT_EQ(z.exit_code, 0) << z.err;
-  EXPECT_EQ(p.err + z.err, "") << "no terminal, no word of the wait";
+  EXPECT_EQ(p.err, "") << "the program waits silently";
+  EXPECT_EQ(z.err.rfind("zolt: waiting for ./" + name(1) + ", which another run is writing\n", 0), 0u)
+      << z.err;
   EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), all_files()), copies(3));
 }
 

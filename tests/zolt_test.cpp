@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -271,7 +272,9 @@ TEST(ZoltGenerate, OutputFolderRemovedDuringTheRun) {
     const Outcome o = p.wait_at_most(60);
     EXPECT_EQ(o.signal, 0) << file << ": still running after a minute";
     EXPECT_EQ(o.exit_code, 1) << file;
-    EXPECT_EQ(o.err, "zolt: cannot create out/" + file + ": No such file or directory\n");
+    EXPECT_EQ(o.err, "zolt: waiting for out/" + file +
+                         ", which another run is writing\nzolt: cannot create out/" + file +
+                         ": No such file or directory\n");
     EXPECT_TRUE(files_in(dir.path()).empty());
   }
 }
@@ -303,7 +306,15 @@ TEST(ZoltGenerate, TwoRunsAtOnceWriteTwoWholeCopies) {
   const Outcome second = b.wait();
   EXPECT_EQ(first.exit_code, 0) << first.err;
   EXPECT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(first.err + second.err, "") << "no terminal, no word of the wait";
+  // Without a terminal too, for a batch job's log: each told the wait of a
+  // second for the first file (and maybe for a turn at a later one).
+  for (const std::string& err : {first.err, second.err}) {
+    EXPECT_EQ(err.rfind("zolt: waiting for ./QORII1_3000.txt, which another run is writing\n", 0), 0u) << err;
+    EXPECT_TRUE(
+        std::regex_match(err, std::regex("(zolt: waiting for \\./QORII[123]_3000\\.txt, which another run "
+                                         "is writing\n)+")))
+        << err;
+  }
   EXPECT_EQ(
       zolt::test::verdicts(kZolt, dir.path(), {"QORII1_3000.txt", "QORII2_3000.txt", "QORII3_3000.txt"}),
       (std::vector<std::string>{"QORII1_3000.txt: ok (2 copies)", "QORII2_3000.txt: ok (2 copies)",
@@ -649,6 +660,142 @@ TEST(ZoltGenerateToStandardOutput, ATerminalOnlyWhenAsked) {
   EXPECT_TRUE(files_in(dir.path()).empty());
 }
 
+// Parts checked alone, each its own lines, plain or compressed; parts of
+// one instance named together checked as a set, the culprit named as a
+// part: a swapped, cut, missing, doubled or misplaced one.
+TEST(ZoltVerifyParts, EachPartAloneAndTheSetTogether) {
+  TempDir dir;
+  for (const std::string form : {"", "--zstd"}) {
+    for (int k = 1; k <= 3; ++k) {
+      std::vector<std::string> args{"generate", "-t", "I", "-n", "300",    "-s",
+                                    "7",        "-i", "1", "-q", "--part", std::to_string(k) + "/3"};
+      if (!form.empty()) args.push_back(form);
+      ASSERT_EQ(zolt_in(dir.path(), args).exit_code, 0);
+    }
+  }
+  const std::string p = "QORI1_300-s7.txt.part-";
+  const auto part = [&](int k) { return p + std::to_string(k) + "-of-3"; };
+  const std::string ok2 = ": ok (part 2 of 3, lines 14951 to 29900 of the instance)";
+  struct Case {
+    std::vector<std::string> files;
+    int status;
+    std::vector<std::string> verdicts;
+  };
+  write_file(dir / "swapped.part-2-of-3", read_file(dir / part(3)));
+  write_file(dir / "cut.part-2-of-3", read_file(dir / part(2)).substr(0, 100));
+  write_file(dir / "long.part-2-of-3", read_file(dir / part(2)) + read_file(dir / part(3)).substr(0, 40));
+  const std::vector<std::string> named{"-t", "I", "-n", "300", "-s", "7", "-i", "1"};
+  const Case cases[] = {
+      {{part(1), part(2), part(3)},
+       0,
+       {part(1) + ": ok (part 1 of 3, lines 1 to 14950 of the instance)", part(2) + ok2,
+        part(3) + ": ok (part 3 of 3, lines 29901 to 44850 of the instance)"}},
+      {{"QORI1_300-s7.txt.zst.part-2-of-3"}, 0, {"QORI1_300-s7.txt.zst.part-2-of-3" + ok2}},
+      {{part(2)}, 0, {part(2) + ok2}},  // a part alone is no set
+      {{part(1), part(3)},
+       1,
+       {part(1) + ": ok (part 1 of 3, lines 1 to 14950 of the instance)",
+        part(3) + ": ok (part 3 of 3, lines 29901 to 44850 of the instance)",
+        "QORI1_300-s7.txt: part 2 of 3 is missing"}},
+      {{part(2), part(2)},
+       1,
+       {part(2) + ok2, part(2) + ok2, "QORI1_300-s7.txt: part 2 of 3 is given twice",
+        "QORI1_300-s7.txt: parts 1, 3 of 3 are missing"}},
+      {{part(1), part(3), part(2)},
+       1,
+       {part(1) + ": ok (part 1 of 3, lines 1 to 14950 of the instance)",
+        part(3) + ": ok (part 3 of 3, lines 29901 to 44850 of the instance)", part(2) + ok2,
+        "QORI1_300-s7.txt: the parts are out of order: part 3 of 3 comes before part 2; joined in this order "
+        "they are not the file"}},
+      {{"swapped.part-2-of-3"},
+       1,
+       {"swapped.part-2-of-3: line 1: expected '55   291   -8.29 ', found '127   229    0.38 '"}},
+      {{"cut.part-2-of-3"},
+       1,
+       {"cut.part-2-of-3: line 6 is cut short: expected '55   296   -3.63 ', found '55   ' at the end of the "
+        "file"}},
+      {{"long.part-2-of-3"},
+       1,
+       {"long.part-2-of-3: holds more than its 14950 lines: found '127   229    0.38 ' after them"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"verify"};
+    const bool unnamed = c.files[0].find("QORI") == std::string::npos;
+    if (unnamed) args.insert(args.end(), named.begin(), named.end());
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    const Outcome o = zolt_in(dir.path(), args);
+    EXPECT_EQ(o.exit_code, c.status) << c.files[0] << o.err;
+    std::string expected;
+    for (const std::string& v : c.verdicts) expected += v + "\n";
+    EXPECT_EQ(o.out, expected);
+  }
+}
+
+// A batch submitted again with --resume makes only what is missing: whole
+// files and parts that are done are left as they are (-v says so), every
+// run ends with 0 once the set is complete, and a file that holds anything
+// else is refused as without it.
+TEST(ZoltGenerate, ResumeCompletesOnlyWhatIsMissing) {
+  TempDir dir;
+  const std::vector<std::string> run{"generate", "-t", "I", "-n", "30", "-s", "7", "-q"};
+  const auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = run;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return zolt_in(dir.path(), args);
+  };
+  ASSERT_EQ(with({"-i", "1-2"}).exit_code, 0);
+  const std::string first = read_file(dir / "QORI1_30-s7.txt");
+  const Outcome resumed = with({"-i", "1-3", "--resume", "-v"});
+  EXPECT_EQ(resumed.exit_code, 0) << resumed.err;
+  EXPECT_TRUE(std::regex_match(
+      resumed.err,
+      std::regex("zolt: \\./QORI1_30-s7\\.txt holds whole copies of its instance already; left as it is\n"
+                 "zolt: \\./QORI2_30-s7\\.txt holds whole copies of its instance already; left as it is\n"
+                 "zolt: wrote \\./QORI3_30-s7\\.txt \\(7569 bytes, [0-9]+\\.[0-9]{2} s\\)\n")))
+      << resumed.err;
+  EXPECT_EQ(
+      zolt::test::verdicts(kZolt, dir.path(), {"QORI1_30-s7.txt", "QORI2_30-s7.txt", "QORI3_30-s7.txt"}),
+      (std::vector<std::string>{"QORI1_30-s7.txt: ok (1 copy)", "QORI2_30-s7.txt: ok (1 copy)",
+                                "QORI3_30-s7.txt: ok (1 copy)"}));
+  const Outcome nothing = with({"-i", "1-3", "--resume"});
+  EXPECT_EQ(nothing.exit_code, 0) << "nothing to do is no failure";
+  EXPECT_EQ(nothing.err, "");
+  EXPECT_EQ(read_file(dir / "QORI1_30-s7.txt"), first);
+
+  // Parts: one done, one missing, one cut by a killed job.
+  ASSERT_EQ(with({"-i", "1", "--part", "1/3"}).exit_code, 0);
+  const std::string part1 = read_file(dir / "QORI1_30-s7.txt.part-1-of-3");
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(with({"-i", "1", "--part", std::to_string(k) + "/3", "--resume"}).exit_code, 0) << k;
+  }
+  EXPECT_EQ(read_file(dir / "QORI1_30-s7.txt.part-1-of-3"), part1);
+  std::string joined;
+  for (int k = 1; k <= 3; ++k)
+    joined += read_file(dir / ("QORI1_30-s7.txt.part-" + std::to_string(k) + "-of-3"));
+  EXPECT_EQ(joined, first);
+
+  const std::string cut = part1.substr(0, 30);
+  write_file(dir / "QORI1_30-s7.txt.part-1-of-3", cut);
+  const Outcome refused = with({"-i", "1", "--part", "1/3", "--resume"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err,
+            "zolt: ./QORI1_30-s7.txt.part-1-of-3 already exists but does not hold its part (line 2 is cut "
+            "short just before its "
+            "line end (CR LF), at the end of the file); not replacing it (--replace writes it anew)\n");
+  EXPECT_EQ(read_file(dir / "QORI1_30-s7.txt.part-1-of-3"), cut);
+  write_file(dir / "QORI2_30-s7.txt", first);
+  const Outcome foreign = with({"-i", "2", "--resume"});
+  EXPECT_EQ(foreign.exit_code, 1);
+  EXPECT_NE(foreign.err.find("holds another instance or foreign data; not appending to it"),
+            std::string::npos)
+      << foreign.err;
+  EXPECT_EQ(read_file(dir / "QORI2_30-s7.txt"), first);
+
+  EXPECT_EQ(with({"-i", "1", "--resume", "--replace"}).exit_code, 2);
+  EXPECT_EQ(with({"-i", "1", "--resume", "--npy"}).exit_code, 2);
+  EXPECT_EQ(with({"-i", "1", "--resume", "-o", "-"}).exit_code, 2);
+}
+
 // Each job of a batch makes its own part; cat of parts 1 ... M is the file,
 // which zolt verify finds whole. Parts are whole files: a second run refuses
 // to append to one.
@@ -673,7 +820,10 @@ TEST(ZoltGeneratePart, PartsJoinIntoTheFile) {
   again.insert(again.end(), {"--part", "5/12"});
   const Outcome refused = zolt_in(dir.path(), again);
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.err, "zolt: ./QORI2_300-s3.txt.part-05-of-12 already exists; not replacing it\n");
+  EXPECT_EQ(
+      refused.err,
+      "zolt: ./QORI2_300-s3.txt.part-05-of-12 already exists and holds its whole part; not replacing it "
+      "(--resume leaves whole parts as they are, --replace writes it anew)\n");
   // To standard output, the same bytes.
   again.insert(again.end(), {"-o", "-"});
   const Outcome out = zolt_in(dir.path(), again);

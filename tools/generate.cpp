@@ -2,8 +2,10 @@
 #include "generate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include "zolt/instance_rows.h"
 #include "zolt/instance_text.h"
 #include "zolt/new_file.h"
+#include "zolt/verify_file.h"
 #include "zolt/whole_copies.h"
 
 namespace zolt::tool {
@@ -102,6 +105,57 @@ ExistingCheck append_check(const GenerateOptions& o, const InstanceId& id) {
                                  : whole_copies_of(id, thread_count(o.jobs), o.append_advice);
 }
 
+// The pairs of each instance that the run writes.
+PairSpan text_span(const GenerateOptions& o) {
+  return o.part ? instance_part(o.N, o.part->k, o.part->m) : PairSpan{0, pair_count(o.N)};
+}
+
+// Thrown by the check of a file to resume that holds whole copies of its
+// instance already: the file is left as it is.
+struct AlreadyWhole {};
+
+// The check of a whole file to resume: one that would take another copy
+// is whole already.
+ExistingCheck resume_check(const GenerateOptions& o, const InstanceId& id) {
+  return [check = append_check(o, id)](const ExistingContent& existing) {
+    check(existing);
+    throw AlreadyWhole{};
+  };
+}
+
+// -v: a line for a batch job's log.
+void tell(const GenerateOptions& o, const std::string& line) {
+  if (o.verbose) std::fprintf(stderr, "zolt: %s\n", line.c_str());
+}
+
+void tell_written(const GenerateOptions& o, const std::string& target, std::uint64_t bytes,
+                  std::chrono::steady_clock::time_point started) {
+  if (!o.verbose) return;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", took.count());
+  tell(o, "wrote " + printable(target) + " (" + std::to_string(bytes) + " bytes, " + seconds + " s)");
+}
+
+// A part that exists is never written over without --replace: what it
+// holds says whether it is done (--resume leaves it) or must be refused.
+// False when there is no such part to judge, a regular file.
+bool part_is_whole(const GenerateOptions& o, const std::string& target, const InstanceId& id,
+                   const WaitNotice& notice) {
+  std::error_code unknown;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(target, unknown))) return false;
+  const VerifyResult v =
+      verify_instance_part(InstanceSource::file(target), id, text_span(o), thread_count(o.jobs), notice);
+  if (v.ok && o.resume) return true;
+  if (v.ok) {
+    throw Error(target +
+                " already exists and holds its whole part; not replacing it (--resume leaves whole "
+                "parts as they are, --replace writes it anew)");
+  }
+  throw Error(target + " already exists but does not hold its part (" + v.message +
+              "); not replacing it (--replace writes it anew)");
+}
+
 // A missing output folder is made, parents too, as mkdir -p does.
 void make_folder(const std::string& folder) {
   // UTF-8 on every system: Windows takes narrow paths in its code page.
@@ -130,11 +184,6 @@ std::string file_name(const GenerateOptions& o, int tt) {
   return name;
 }
 
-// The pairs of each instance that the run writes.
-PairSpan text_span(const GenerateOptions& o) {
-  return o.part ? instance_part(o.N, o.part->k, o.part->m) : PairSpan{0, pair_count(o.N)};
-}
-
 // A stretch of the run's instances, written at once: every file its own,
 // with its lock, its undo and its commit.
 class Batch {
@@ -143,6 +192,9 @@ class Batch {
     for (std::size_t n = first; n < first + count; ++n) ids_.push_back({o.type, o.N, o.seed, o.instances[n]});
     open_files(notice);
   }
+
+  // Nothing to write: every file of the batch was whole already.
+  bool empty() const { return files_.empty(); }
 
   // Writes every file that could be opened and commits them in instance
   // order: a failure leaves every file of the batch that is not committed
@@ -157,6 +209,7 @@ class Batch {
             ids_, std::vector<PairSpan>(ids_.size(), text_span(o_)), {*o_.compression, o_.level, threads},
             [&](std::size_t t, const char* data, std::size_t size, std::uint64_t pairs) {
               std::visit([&](auto& f) { f.write(data, size); }, files_[t]);
+              bytes_[t] += size;
               progress.advance(pairs, size);
             },
             [&](std::size_t t) { commits_->done(t); });
@@ -166,6 +219,7 @@ class Batch {
             [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size,
                 std::uint64_t pairs) {
               std::visit([&](auto& f) { f.write_at(data, size, offset); }, files_[t]);
+              bytes_[t] += size;
               progress.advance(pairs, size);
             },
             [&](std::size_t t) { commits_->done(t); });
@@ -195,29 +249,43 @@ class Batch {
   // that wait for each other's locks wait in the same order.
   void open_files(const WaitNotice& notice) {
     files_.reserve(ids_.size());
+    std::vector<InstanceId> opened;
     for (const InstanceId& id : ids_) {
       const std::string name = file_name(o_, id.tt);
       const std::string target = o_.folder + "/" + name;
       try {
         // A second copy of a part would not make the parts join: a part
         // replaces a file only when asked to, as whole files do.
+        if (o_.part && !o_.replace && part_is_whole(o_, target, id, notice)) {
+          tell(o_, printable(target) + " holds its whole part already; left as it is");
+          continue;
+        }
         if (o_.part || o_.replace) {
           files_.emplace_back(std::in_place_type<NewFile>, target,
                               o_.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
         } else {
           // Text is appended only to whole copies of its instance.
-          files_.emplace_back(std::in_place_type<AppendFile>, target, notice, append_check(o_, id));
+          files_.emplace_back(std::in_place_type<AppendFile>, target, notice,
+                              o_.resume ? resume_check(o_, id) : append_check(o_, id));
         }
+      } catch (const AlreadyWhole&) {
+        tell(o_, printable(target) + " holds whole copies of its instance already; left as it is");
+        continue;
       } catch (...) {
         open_failure_ = std::current_exception();
         break;
       }
       names_.push_back(name);
+      targets_.push_back(target);
+      opened.push_back(id);
     }
-    if (files_.empty()) std::rethrow_exception(open_failure_);
-    ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(files_.size()), ids_.end());
-    commits_.emplace(files_.size(),
-                     [this](std::size_t t) { std::visit([](auto& f) { f.commit(); }, files_[t]); });
+    if (files_.empty() && open_failure_) std::rethrow_exception(open_failure_);
+    ids_ = std::move(opened);
+    bytes_ = std::vector<std::atomic<std::uint64_t>>(files_.size());
+    commits_.emplace(files_.size(), [this](std::size_t t) {
+      std::visit([](auto& f) { f.commit(); }, files_[t]);
+      tell_written(o_, targets_[t], bytes_[t], started_);
+    });
   }
 
   // Called while the failure is being handled: undoes every file not
@@ -240,7 +308,10 @@ class Batch {
   const GenerateOptions& o_;
   std::vector<InstanceId> ids_;
   std::vector<std::string> names_;
+  std::vector<std::string> targets_;
   std::vector<TextFile> files_;
+  std::vector<std::atomic<std::uint64_t>> bytes_;  // written to each file
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::exception_ptr open_failure_;
   std::optional<InOrderCommits> commits_;
 };
@@ -265,6 +336,7 @@ void write_files(const GenerateOptions& o, Progress& progress, const WaitNotice&
     const auto files =
         static_cast<unsigned>(std::min<std::size_t>(files_at_once, o.instances.size() - first));
     Batch batch(o, first, files, notice);
+    if (batch.empty()) continue;
     // Started once the files are open and locked: a wait is told on a line
     // of its own.
     progress.start(batch.label(first, o.instances.size()), batch.pairs());
@@ -302,9 +374,13 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
     } else {
       // A .npy file is always written whole: appending would not make a
       // matrix. Like text, it replaces a file only when asked to.
-      NewFile file(o.folder + "/" + name, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse,
-                   notice);
+      const auto started = std::chrono::steady_clock::now();
+      const std::string target = o.folder + "/" + name;
+      NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
       write_whole(file, fill);
+      std::error_code unknown;
+      const std::uintmax_t bytes = std::filesystem::file_size(target, unknown);
+      tell_written(o, target, unknown ? 0 : bytes, started);
     }
   }
 }
@@ -323,7 +399,7 @@ void generate(const GenerateOptions& o) {
 
   // Instance text on the terminal leaves no line for the progress.
   Progress progress(!o.quiet && !(o.to_stdout && is_terminal(1)));
-  const WaitNotice notice = wait_notice_on_terminal([&progress] { progress.finish(); });
+  const WaitNotice notice = wait_notice([&progress] { progress.finish(); });
   // Files of text, plain or compressed, are written several at once;
   // standard output and .npy files one after another.
   if (!out && !o.npy) {

@@ -26,6 +26,11 @@ struct GenerateOptions {
   bool to_terminal = false;
   std::string prefix;
   bool replace = false;  // write beside the file, then rename over it
+  // A file or part that holds its whole instance already (whole copies of
+  // it; a part exactly its lines) is left as it is, and counted as done.
+  bool resume = false;
+  // One line on standard error per file finished or left as it was.
+  bool verbose = false;
   bool npy = false;
   Weights weights = Weights::file;  // of a .npy matrix
   // Only part K of M of each instance's text, in a file of its own.
@@ -45,7 +50,8 @@ struct GenerateOptions {
 };
 
 // Throws zolt::Error when a file cannot be written, or holds anything but
-// whole copies of its instance; the file is then left as it was before.
+// whole copies of its instance (a part: anything, unless `replace`, or
+// `resume` and the part exactly); the file is then left as it was before.
 // Hidden leftovers of dead runs in the folder are removed first.
 void generate(const GenerateOptions& options);
 

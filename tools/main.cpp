@@ -152,7 +152,10 @@ struct Cli {
     generate->footer(
         "Whole text files that exist are appended to, as the fixed programs do: a second run adds a second "
         "copy. Parts and .npy files are written whole: one that exists is refused. --replace writes new "
-        "files instead.\nInstance numbers above 10 continue the generator sequence "
+        "files instead; --resume leaves the files and parts that are whole already as they are.\n"
+        "Exit status: 0 when every file is written or, with --resume, was whole already (nothing to do), 1 "
+        "for a failure (a file that cannot be written, or that holds anything else), 2 for a wrong call.\n"
+        "Instance numbers above 10 continue the generator sequence "
         "of the run: instance 11 takes the draws that follow those of instance 10.");
     generate->add_option("-t,--type", type, "Weight type: I (k/3000) or II ((30000+k)/6000)")
         ->required()
@@ -183,8 +186,17 @@ struct Cli {
         "Replace files instead of appending to them; each takes the old one's place only when "
         "complete, with its permissions, as a new file that belongs to the caller (hard links to "
         "the old one keep the old content)");
+    generate
+        ->add_flag("--resume", gen.resume,
+                   "Leave a file or part that holds its whole instance already (whole copies; a part "
+                   "exactly its lines) as it is and count it as done, for a batch submitted again; one "
+                   "that holds anything else is still refused")
+        ->excludes("--replace");
     add_generate_forms();
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
+    generate->add_flag("-v,--verbose", gen.verbose,
+                       "One line on standard error per file written (name, bytes, seconds) or left as it "
+                       "was, for a batch job's log");
     generate_jobs.add_to(generate, "Threads");
   }
 
@@ -336,6 +348,8 @@ void take_destination(const Cli& cli, zolt::tool::GenerateOptions& g) {
   // "./-" names a folder called "-".
   g.to_stdout = g.folder == "-";
   if (g.to_stdout && g.replace) throw Usage("--replace: standard output (-o -) is not a file to replace");
+  if (g.to_stdout && g.resume) throw Usage("--resume: standard output (-o -) holds nothing to resume");
+  if (g.npy && g.resume) throw Usage("--resume: .npy files are not checked; --replace writes them anew");
   if (g.to_stdout && g.part && g.instances.size() > 1) {
     throw Usage("--part: with -o -, choose one instance (-i), so that the parts join into its file");
   }
@@ -425,17 +439,17 @@ int run_verify(Cli& cli) {
   if (cli.verify->count("--seed") > 0) o.seed = cli.verify_seed;
   if (cli.verify->count("--prefix") > 0) o.prefix = cli.verify_prefix;
   // All names are understood before any file is read.
-  std::vector<zolt::InstanceId> ids;
+  std::vector<zolt::tool::Expected> expected;
   for (std::size_t n = 0; n < cli.files.size(); ++n) {
     const std::string& f = cli.files[n];
     if (!tts.empty()) o.tt = tts[tts.size() == 1 ? 0 : n];
     try {
-      ids.push_back(zolt::tool::instance_of(f, o));
+      expected.push_back(zolt::tool::expected_of(f, o));
     } catch (const zolt::Error& e) {
       throw Usage(about(f, e.what()));
     }
   }
-  const zolt::WaitNotice notice = zolt::tool::wait_notice_on_terminal();
+  const zolt::WaitNotice notice = zolt::tool::wait_notice();
   int status = 0;
   for (std::size_t n = 0; n < cli.files.size(); ++n) {
     const std::string& f = cli.files[n];
@@ -443,8 +457,8 @@ int run_verify(Cli& cli) {
     try {
       // "-" is standard input; any other name is opened, a FIFO or a
       // process substitution read as a stream.
-      v = zolt::verify_instance(
-          f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f), ids[n],
+      v = zolt::tool::verify_expected(
+          f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f), expected[n],
           cli.verify_jobs.cap(), notice);
     } catch (const zolt::tool::OutputClosed&) {
       throw;
@@ -460,6 +474,12 @@ int run_verify(Cli& cli) {
     // A verdict that cannot be printed ends the command as a failure.
     print(zolt::printable(f) + ": " + v.message + "\n");
     if (!v.ok) status = 1;
+  }
+  // Parts of one instance given together are a set: each once, in order,
+  // none missing.
+  for (const std::string& fault : zolt::tool::part_set_faults(expected)) {
+    print(zolt::printable(fault) + "\n");
+    status = 1;
   }
   return status;
 }

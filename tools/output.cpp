@@ -37,8 +37,7 @@ void print(std::string_view text) {
   }
 }
 
-WaitNotice wait_notice_on_terminal(std::function<void()> finish) {
-  if (!is_terminal(2)) return {};
+WaitNotice wait_notice(std::function<void()> finish) {
   return [finish = std::move(finish)](const std::string& file) {
     if (finish) finish();
     std::fprintf(stderr, "zolt: waiting for %s, which another run is writing\n", printable(file).c_str());

@@ -21,11 +21,11 @@ void print(std::string_view text);
 // /dev/null, so that no file could take its place.
 void treat_output_as_closed();
 
-// What a run says on standard error when it waits for another run's file
-// ("zolt: waiting for X, which another run is writing"), when standard
-// error is a terminal, after finish() (such as ending a progress line); an
-// empty notice otherwise.
-WaitNotice wait_notice_on_terminal(std::function<void()> finish = {});
+// What a run says on standard error, a terminal or a batch job's log, when
+// it has waited a second for another run's file ("zolt: waiting for X,
+// which another run is writing"), after finish() (such as ending a
+// progress line).
+WaitNotice wait_notice(std::function<void()> finish = {});
 
 // Closes standard output at the end of the command, so that a failure the
 // system reports only then is caught too; throws like print().

@@ -17,6 +17,21 @@ std::optional<Part> parse_part(const std::string& text) {
   return Part{std::stoi(k.text), std::stoi(m.text)};
 }
 
+std::optional<PartFileName> parse_part_file_name(std::string_view path) {
+  constexpr std::string_view kMark = ".part-";
+  constexpr std::string_view kOf = "-of-";
+  const auto mark = path.rfind(kMark);
+  if (mark == std::string_view::npos) return std::nullopt;
+  const std::string_view numbers = path.substr(mark + kMark.size());
+  const auto of = numbers.find(kOf);
+  if (of == std::string_view::npos || numbers.substr(0, of).find('/') != std::string_view::npos)
+    return std::nullopt;
+  const auto part =
+      parse_part(std::string(numbers.substr(0, of)) + "/" + std::string(numbers.substr(of + kOf.size())));
+  if (!part) return std::nullopt;
+  return PartFileName{path.substr(0, mark), *part};
+}
+
 std::string part_file_name(const std::string& name, Part part) {
   const std::string m = std::to_string(part.m);
   std::string k = std::to_string(part.k);

@@ -6,6 +6,7 @@
 
 #include "zolt/export.h"
 #include "zolt/instance_id.h"
+#include "zolt/instance_part.h"
 #include "zolt/instance_reader.h"
 #include "zolt/wait_notice.h"
 
@@ -35,5 +36,17 @@ ZOLT_API VerifyResult verify_instance(const InstanceSource& source, const Instan
                                       const WaitNotice& on_wait = {});
 ZOLT_API VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned jobs = 0,
                                   const WaitNotice& on_wait = {});
+
+// The verdict on a source that should hold exactly the lines `pairs` of
+// instance `id`, once: a part that `zolt generate --part` or
+// instance_part() gives. ok ("ok (lines 14951 to 29900 of the instance)",
+// `copies` 1) when it holds those lines and nothing after them; otherwise
+// where it departs, its lines counted from the part's first ("line 1:
+// expected ..."; "ends after line 20 of its 14950"; "holds more than its
+// 14950 lines: ..."). Read in order, compressed data decompressed, the lock
+// waited for as verify_instance() does. Throws zolt::Error as it does, and
+// for pairs outside the instance.
+ZOLT_API VerifyResult verify_instance_part(const InstanceSource& source, const InstanceId& id, PairSpan pairs,
+                                           unsigned jobs = 0, const WaitNotice& on_wait = {});
 
 }  // namespace zolt

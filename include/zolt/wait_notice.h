@@ -11,8 +11,9 @@
 
 namespace zolt {
 
-// Called with the file's name just before waiting for another writer's lock
-// on it; the wait itself takes as long as that writer does.
+// Called with the file's name once a wait for another writer's lock on it
+// has lasted a second (a shorter wait is not told); the wait itself takes
+// as long as that writer does.
 using WaitNotice = std::function<void(const std::string& file)>;
 
 }  // namespace zolt

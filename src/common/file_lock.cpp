@@ -15,6 +15,17 @@ void take_lock(int fd, fs::LockKind kind, const std::string& path, const WaitNot
     if (err != 0) throw_system_error("cannot lock", path, err);
     return;
   }
+  // A wait told at once would fill a batch job's log with the notices of
+  // turns of a few milliseconds: it is told once it has lasted a second.
+  using Clock = std::chrono::steady_clock;
+  const auto told_at = Clock::now() + std::chrono::seconds(1);
+  while (Clock::now() < told_at) {
+    throw_if_stop_requested();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int err = fs::lock_file(fd, kind, false);
+    if (err == 0) return;
+    if (err != EINTR && err != EWOULDBLOCK) throw_system_error("cannot lock", path, err);
+  }
   if (on_wait) on_wait(path);
   for (;;) {
     throw_if_stop_requested();

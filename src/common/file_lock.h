@@ -11,7 +11,8 @@
 namespace zolt::detail {
 
 // Takes the lock `kind` of `fd` (fs::lock_file), first without waiting,
-// and when another holds it, after on_wait(path), waiting. A stop asked
+// and when another holds it, waiting, with on_wait(path) once the wait has
+// lasted a second. A stop asked
 // for (interruption.h) ends the wait with zolt::Interrupted. Throws
 // zolt::Error "cannot lock X: reason".
 void take_lock(int fd, fs::LockKind kind, const std::string& path, const WaitNotice& on_wait);

@@ -70,13 +70,17 @@ struct Departure {
 
 constexpr std::size_t kShownLine = 200;
 
-// Compares one copy of the instance with what comes next from `in`.
+// Compares the lines `pairs` of the instance (one whole copy by default)
+// with what comes next from `in`; `first_line` is the number of the line
+// before them in the file.
 std::optional<Departure> compare_copy(Cursor& in, std::uint64_t first_line, const InstanceId& id,
-                                      unsigned threads) {
+                                      unsigned threads, std::optional<PairSpan> pairs = {}) {
+  const PairSpan span = pairs.value_or(PairSpan{0, pair_count(id.N)});
   std::vector<char> actual;
   std::optional<Departure> departure;
   stream_instance_text(
-      id, threads, [&](const char* expected, std::size_t size, std::uint64_t first_pair, std::uint64_t) {
+      id, span, threads,
+      [&](const char* expected, std::size_t size, std::uint64_t first_pair, std::uint64_t) {
         actual.resize(size);
         const std::size_t got = in.read(actual.data(), size);
         if (got == size && std::memcmp(expected, actual.data(), size) == 0) return true;
@@ -85,7 +89,7 @@ std::optional<Departure> compare_copy(Cursor& in, std::uint64_t first_line, cons
         const std::size_t start = pos == 0 ? 0 : std::string_view(expected, pos).rfind('\n', pos - 1) + 1;
         const auto line_end = std::find(expected + start, expected + size, '\n');
         Departure& d = departure.emplace();
-        d.line = first_line + first_pair +
+        d.line = first_line + (first_pair - span.first) +
                  static_cast<std::uint64_t>(std::count(expected, expected + start, '\n')) + 1;
         d.expected.assign(expected + start, line_end + (line_end == expected + size ? 0 : 1));
         d.actual.assign(actual.data() + start, got - start);
@@ -421,6 +425,46 @@ VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id,
 VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned threads,
                          const WaitNotice& on_wait) {
   return verify_instance(InstanceSource::file(path), id, threads, on_wait);
+}
+
+VerifyResult verify_instance_part(const InstanceSource& source, const InstanceId& id, PairSpan pairs,
+                                  unsigned threads, const WaitNotice& on_wait) {
+  const std::string& name = source.name();
+  if (id.N < 1) throw Error(name + ": an instance has 1 point or more, not " + std::to_string(id.N));
+  if (id.tt < 1) throw Error(name + ": instances are numbered from 1, not " + std::to_string(id.tt));
+  const std::uint64_t all = pair_count(id.N);
+  if (pairs.first > all || pairs.count > all - pairs.first) {
+    throw Error(name + ": lines " + std::to_string(pairs.first + 1) + " to " +
+                std::to_string(pairs.first + pairs.count) + " are not all of an instance of " +
+                std::to_string(all) + " lines");
+  }
+  const detail::OpenedSource opened(source, on_wait);
+  const auto bytes = opened.in_order();
+  Cursor in(*bytes);
+  const std::string lines = std::to_string(pairs.count);
+  if (pairs.count > 0) {
+    if (in.at_end()) return {false, 0, "empty (the part has " + lines + " lines)"};
+    if (const auto d = compare_copy(in, 0, id, threads, pairs)) {
+      if (d->ends_early && d->actual.empty()) {
+        return {false, 0, "ends after line " + std::to_string(d->line - 1) + " of its " + lines};
+      }
+      return {false, 0, departure_text(*d)};
+    }
+  }
+  if (!in.at_end()) {
+    std::string after(kShownLine, '\0');
+    after.resize(in.read(after.data(), after.size()));
+    if (const auto nl = after.find('\n'); nl != std::string::npos)
+      after.resize(nl > 0 && after[nl - 1] == '\r' ? nl - 1 : nl);
+    return {false, 1,
+            pairs.count == 0 ? "holds bytes, but the part is empty: found " + detail::quoted_line(after)
+                             : "holds more than its " + lines + " lines: found " +
+                                   detail::quoted_line(after) + " after them"};
+  }
+  if (pairs.count == 0) return {true, 1, "ok (an empty part)"};
+  return {true, 1,
+          "ok (lines " + std::to_string(pairs.first + 1) + " to " +
+              std::to_string(pairs.first + pairs.count) + " of the instance)"};
 }
 
 }  // namespace zolt
