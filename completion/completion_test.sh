@@ -85,7 +85,8 @@ subcommands=$("$zolt" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z]\+\) .*/\
 [[ -n $subcommands ]] || { echo "no subcommands in $zolt --help" >&2; exit 1; }
 for sub in "" $subcommands; do
   [[ -z $sub ]] || covered "zolt " "$sub" "zolt --help"
-  for names in $("$zolt" $sub --help | sed -n 's/^  \(-[^ ]*\).*/\1/p'); do
+  # A flag that takes a value shows its default: "  --long{27} ...".
+  for names in $("$zolt" $sub --help | sed -n 's/^  \(-[^ {]*\).*/\1/p'); do
     for option in ${names//,/ }; do covered "zolt $sub -" "$option" "zolt $sub --help"; done
   done
 done

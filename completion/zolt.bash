@@ -6,9 +6,9 @@
 _zolt_options() {
   case $1 in
     generate) echo "-h --help -t --type -n --points -s --seed -i --instances -o --output --to-terminal --prefix --replace --resume --npy --stored-weights --zstd --gzip --level --part -q --quiet -v --verbose -j --jobs" ;;
-    verify) echo "-h --help -t --type -n --points -i --instances --instance -s --seed --prefix -j --jobs" ;;
+    verify) echo "-h --help -t --type -n --points -i --instances --instance -s --seed --prefix -j --jobs --long --memory" ;;
     builds) echo "-h --help --json" ;;
-    stats) echo "-h --help -t --type -n --points -s --seed -i --instances --json -j --jobs" ;;
+    stats) echo "-h --help -t --type -n --points -s --seed -i --instances --json -j --jobs --long --memory" ;;
     help) echo "-h --help" ;;
     *) echo "-h --help -V --version" ;;
   esac
@@ -49,7 +49,7 @@ _zolt() {
       fi
       return 0
       ;;
-    -n | --points | -s | --seed | -i | --instances | --instance | -j | --jobs | --prefix | --part | --level)
+    -n | --points | -s | --seed | -i | --instances | --instance | -j | --jobs | --prefix | --part | --level | --memory)
       # A number or a prefix: nothing to offer.
       [[ -n $sub ]] && return 0
       ;;

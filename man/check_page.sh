@@ -32,8 +32,9 @@ case $what in
     [ -n "$subcommands" ] || { echo "no subcommands in $zolt --help" >&2; exit 1; }
     for sub in "" $subcommands; do
       [ -z "$sub" ] || expect "$sub" "zolt --help"
-      # Option lines: "  -t,--type TEXT ..." or "  --prefix TEXT ...".
-      for names in $("$zolt" $sub --help | sed -n 's/^  \(-[^ ]*\).*/\1/p'); do
+      # Option lines: "  -t,--type TEXT ...", "  --prefix TEXT ..." or, for a
+      # flag that takes a value, "  --long{27} ...".
+      for names in $("$zolt" $sub --help | sed -n 's/^  \(-[^ {]*\).*/\1/p'); do
         for option in ${names//,/ }; do expect "$option" "zolt $sub --help"; done
       done
     done

@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "zolt/error.h"
 #include "zolt/instance_pairs.h"
+#include "zolt/instance_reader.h"
 #include "zolt/instance_text.h"
 
 namespace {
@@ -42,7 +43,8 @@ Compressed compress(const InstanceId& id, PairSpan span, const zolt::Compression
 
 // Decompressed by the reader's code, which has nothing of the writer's.
 std::string decompress(const std::string& bytes) {
-  auto source = zolt::detail::decompressed(zolt::detail::memory_source(bytes), "test");
+  auto source = zolt::detail::decompressed(zolt::detail::memory_source(bytes), "test",
+                                           {zolt::InstanceSource::kZstdMemory, true});
   std::string text;
   char buffer[1 << 16];
   for (std::size_t n; (n = source->read(buffer, sizeof buffer)) > 0;) text.append(buffer, n);

@@ -382,7 +382,14 @@ TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
   TempDir dir;
   for (const std::string& packed :
        {zolt::test::gzip(text), zolt::test::gzip(text.substr(0, 1000)) + zolt::test::gzip(text.substr(1000)),
-        zolt::test::zstd(text)}) {
+        zolt::test::zstd(text),
+        // A skippable frame first, as pzstd writes; zero bytes after the gzip
+        // data, which gzip ignores.
+        std::string("\x50\x2a\x4d\x18\x04\x00\x00\x00"
+                    "abcd",
+                    12) +
+            zolt::test::zstd(text),
+        zolt::test::gzip(text) + std::string(5, '\0')}) {
     const std::string path = (dir / "QORII4_200.txt.z").string();
     zolt::test::write_file(path, packed);
     const zolt::InstanceMatrix from_file = zolt::read_instance_file(path);
@@ -401,6 +408,7 @@ TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
       {z.substr(0, z.size() / 2), "z: the zstd data is cut short"},
       {damaged, "z: the gzip data is damaged"},
       {g + "trailing", "z: the gzip data is damaged"},
+      {g + std::string(3, '\0') + "x", "z: the gzip data is damaged (zero bytes, then other data)"},
   };
   for (const auto& [bytes, message] : refused) {
     const std::string got = message_of([&, b = bytes] { zolt::read_instance_text(b, "z"); });

@@ -937,6 +937,91 @@ TEST(ZoltGenerateCompressed, ToolsReadTheTextBack) {
   EXPECT_EQ(first_difference(o.out, text), "");
 }
 
+// What zstd's and gzip's own commands read is read: pzstd's skippable frame
+// first, a window beyond zstd's default when --long or --memory allows it as
+// zstd -d does, zero bytes after the gzip data. Appending works on the
+// first, and is refused after zeros, which would hide the new member from
+// gzip.
+TEST(ZoltReaders, ReadWhatZstdAndGzipRead) {
+  TempDir dir;
+  ASSERT_EQ(zolt_in(dir.path(), {"generate", "-t", "I", "-n", "300", "-s", "1", "-i", "1", "-q"}).exit_code,
+            0);
+  const std::string long_refused =
+      "zolt: l/QORI1_300-s1.txt.zst: the zstd data needs a window larger than the maximum (1073741824 > "
+      "134217728 "
+      "bytes); zstd allows it with --long=30 or --memory=1024MB\n";
+  const struct {
+    std::string make;  // from QORI1_300-s1.txt
+    std::string file;
+    std::vector<std::string> options;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"pzstd -q -c < QORI1_300-s1.txt > QORI1_300-s1.txt.zst", "QORI1_300-s1.txt.zst", {}, 0, ""},
+      {"mkdir l && zstd -q --long=30 -c < QORI1_300-s1.txt > l/QORI1_300-s1.txt.zst",
+       "l/QORI1_300-s1.txt.zst",
+       {},
+       1,
+       long_refused},
+      {"", "l/QORI1_300-s1.txt.zst", {"--long"}, 1, long_refused},
+      {"", "l/QORI1_300-s1.txt.zst", {"--long=30"}, 0, ""},
+      {"", "l/QORI1_300-s1.txt.zst", {"--memory=1024MB"}, 0, ""},
+      {"",
+       "l/QORI1_300-s1.txt.zst",
+       {"--long=32"},
+       2,
+       "zolt: --long: '32' is not a window log from 10 to 31"},
+      {"",
+       "l/QORI1_300-s1.txt.zst",
+       {"--memory=1GB"},
+       2,
+       "zolt: --memory: '1GB' is not a size such as 1024MB (a number, then K, KB, KiB, M, MB or MiB; at most "
+       "2048MB)"},
+      {"gzip -c QORI1_300-s1.txt > QORI1_300-s1.txt.gz && printf '\\0\\0\\0\\0' >> QORI1_300-s1.txt.gz",
+       "QORI1_300-s1.txt.gz",
+       {},
+       0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    if (!c.make.empty()) {
+      const Outcome made = zolt::test::run("/bin/sh", {"-c", c.make}, dir.path());
+      ASSERT_EQ(made.exit_code, 0) << c.make << ": " << made.err;
+    }
+    for (const std::string sub : {"verify", "stats"}) {
+      std::vector<std::string> args{sub};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      if (sub == "verify") args.insert(args.end(), {"-s", "1"});
+      args.push_back(c.file);
+      const Outcome o = zolt_in(dir.path(), args);
+      EXPECT_EQ(o.exit_code, c.status) << sub << " " << c.file << ": " << o.err;
+      // A wrong call points at the subcommand's help.
+      EXPECT_EQ(o.err, c.status == 2 ? c.err + " (see 'zolt " + sub + " --help')\n" : c.err)
+          << sub << " " << c.file;
+      if (c.status == 0 && sub == "verify") {
+        EXPECT_EQ(o.out, c.file + ": ok (1 copy)\n");
+      }
+    }
+  }
+  const std::vector<std::string> run{"generate", "-t", "I", "-n", "300", "-s", "1", "-i", "1", "-q"};
+  std::vector<std::string> zstd = run;
+  zstd.push_back("--zstd");
+  ASSERT_EQ(zolt_in(dir.path(), zstd).exit_code, 0);
+  EXPECT_EQ(zolt::test::verdicts(kZolt, dir.path(), {"-s", "1", "QORI1_300-s1.txt.zst"}),
+            std::vector<std::string>{"QORI1_300-s1.txt.zst: ok (2 copies)"});
+  std::vector<std::string> gzip = run;
+  gzip.push_back("--gzip");
+  const std::string before = read_file(dir / "QORI1_300-s1.txt.gz");
+  const Outcome o = zolt_in(dir.path(), gzip);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(
+      o.err,
+      "zolt: ./QORI1_300-s1.txt.gz: the gzip data is followed by zero bytes, after which gzip reads nothing; "
+      "not "
+      "appending to it ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)\n");
+  EXPECT_EQ(read_file(dir / "QORI1_300-s1.txt.gz"), before);
+}
+
 // A second run appends a frame or members: the file decompresses to two
 // copies. A file that holds anything else is refused and left as it was, and
 // so is one whose write fails.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // zolt: instances on demand, and checks of the instance files people hold.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -22,11 +24,13 @@
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/fixed_builds.h"
+#include "zolt/instance_reader.h"
 #include "zolt/instance_stats.h"
 #include "zolt/signal_guard.h"
 #include "zolt/standard_streams.h"
 #include "zolt/verify_file.h"
 #include "zolt/version.h"
+#include "zstd_memory.h"
 
 namespace {
 
@@ -79,6 +83,22 @@ struct JobsOption {
   }
 };
 
+// --long and --memory of a subcommand that reads files, as zstd -d takes
+// them: the largest window a zstd frame may ask for.
+struct ZstdWindow {
+  std::string long_log;
+  std::string memory;
+
+  void add_to(CLI::App* sub) {
+    sub->add_flag("--long{27}", long_log,
+                  "Allow zstd frames windows of 2^N bytes, as zstd -d --long=N does (N from 10 to 31; "
+                  "without N, 27)");
+    sub->add_option("--memory", memory,
+                    "Allow zstd frames windows of SIZE bytes, as zstd -d --memory=SIZE does (such as 1024MB; "
+                    "K, KB, KiB, M, MB, MiB; default 128MB)");
+  }
+};
+
 struct Cli {
   CLI::App app{"zolt: reproducible signed-weight complete-graph instances", "zolt"};
   zolt::tool::GenerateOptions gen;
@@ -102,6 +122,7 @@ struct Cli {
   std::uint32_t verify_seed = 0;
   std::string verify_prefix;
   JobsOption verify_jobs;
+  ZstdWindow verify_window;
   CLI::App* verify = nullptr;
 
   bool json = false;
@@ -113,6 +134,7 @@ struct Cli {
   std::uint32_t stats_seed = 0;
   std::string stats_instances = "1-10";
   JobsOption stats_jobs;
+  ZstdWindow stats_window;
   CLI::Option* stats_seed_option = nullptr;
   CLI::App* stats = nullptr;
 
@@ -255,6 +277,7 @@ struct Cli {
         ->transform(decimal(0, UINT32_MAX));
     verify->add_option("--prefix", verify_prefix, "File-name prefix of the files' names");
     verify_jobs.add_to(verify, "Threads that compare a file");
+    verify_window.add_to(verify);
   }
 
   void add_stats() {
@@ -279,6 +302,7 @@ struct Cli {
         ->capture_default_str();
     stats->add_flag("--json", json, "Print JSON for scripts, every number in full");
     stats_jobs.add_to(stats, "Threads that read a file");
+    stats_window.add_to(stats);
   }
 
   std::vector<CLI::App*> subcommands() const { return {generate, verify, builds, stats, help}; }
@@ -288,6 +312,26 @@ struct Cli {
 struct Usage : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The window that --long and --memory allow: the larger, zstd's own without
+// them.
+std::uint64_t window_bytes(const ZstdWindow& w) {
+  std::uint64_t most = zolt::InstanceSource::kZstdMemory;
+  if (!w.long_log.empty()) {
+    const auto n = zolt::tool::parse_zstd_long(w.long_log);
+    if (!n) throw Usage("--long: '" + w.long_log + "' is not a window log from 10 to 31");
+    most = std::max(most, *n);
+  }
+  if (!w.memory.empty()) {
+    const auto n = zolt::tool::parse_zstd_memory(w.memory);
+    if (!n) {
+      throw Usage("--memory: '" + w.memory +
+                  "' is not a size such as 1024MB (a number, then K, KB, KiB, M, MB or MiB; at most 2048MB)");
+    }
+    most = std::max(most, *n);
+  }
+  return most;
+}
 
 std::vector<int> instance_numbers(const std::string& text) {
   const auto set = zolt::tool::parse_instance_set(text);
@@ -406,9 +450,11 @@ int run_stats(Cli& cli) {
     }
     zolt::ReadOptions options;
     options.jobs = cli.stats_jobs.cap();
+    const std::uint64_t window = window_bytes(cli.stats_window);
     for (const std::string& f : cli.stats_files) {
       try {
-        const auto source = f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f);
+        auto source = f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f);
+        source.zstd_memory(window);
         rows.push_back({f, zolt::instance_stats(source, options)});
       } catch (const zolt::Error& e) {
         fail(1, e.what());
@@ -449,6 +495,7 @@ int run_verify(Cli& cli) {
       throw Usage(about(f, e.what()));
     }
   }
+  const std::uint64_t window = window_bytes(cli.verify_window);
   const zolt::WaitNotice notice = zolt::tool::wait_notice();
   int status = 0;
   for (std::size_t n = 0; n < cli.files.size(); ++n) {
@@ -457,9 +504,8 @@ int run_verify(Cli& cli) {
     try {
       // "-" is standard input; any other name is opened, a FIFO or a
       // process substitution read as a stream.
-      v = zolt::tool::verify_expected(
-          f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f), expected[n],
-          cli.verify_jobs.cap(), notice);
+      auto source = f == "-" ? zolt::InstanceSource::descriptor(0, f) : zolt::InstanceSource::file(f);
+      v = zolt::tool::verify_expected(source.zstd_memory(window), expected[n], cli.verify_jobs.cap(), notice);
     } catch (const zolt::tool::OutputClosed&) {
       throw;
     } catch (...) {

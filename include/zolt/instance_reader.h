@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -14,9 +15,14 @@
 
 namespace zolt {
 
+class InstanceSource;
+
 namespace detail {
 class OpenedSource;
-}
+// A stream read as InstanceSource::stream reads it, but for zero bytes after
+// the last gzip member, which it refuses.
+InstanceSource appended_source(std::istream& in, std::string name);
+}  // namespace detail
 
 // Longest line accepted, line end included.
 inline constexpr std::size_t kMaxLineLength = 64;
@@ -41,8 +47,21 @@ class ZOLT_API InstanceSource {
   // What stands for the source in messages: the path, or the name given.
   const std::string& name() const { return name_; }
 
+  // The largest window, in bytes, that a zstd frame may ask for: zstd's own
+  // limit, 128 MiB, unless raised as zstd's --long=31 or --memory=2GB raise
+  // it (taken up to a power of two, at most 2 GiB). A frame that asks for
+  // more is refused, not allocated: "<name>: the zstd data needs a window
+  // larger than the maximum (1073741824 > 134217728 bytes); zstd allows it
+  // with --long=30 or --memory=1024MB".
+  InstanceSource& zstd_memory(std::uint64_t bytes) {
+    zstd_memory_ = bytes;
+    return *this;
+  }
+  static constexpr std::uint64_t kZstdMemory = std::uint64_t{1} << 27;
+
  private:
   friend class detail::OpenedSource;
+  friend InstanceSource detail::appended_source(std::istream& in, std::string name);
   enum class Kind { file, descriptor, stream, text };
   InstanceSource(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
   Kind kind_;
@@ -50,6 +69,10 @@ class ZOLT_API InstanceSource {
   int fd_ = -1;
   std::istream* in_ = nullptr;
   std::string_view bytes_;
+  std::uint64_t zstd_memory_ = kZstdMemory;
+  // Zero bytes after the last gzip member are ignored, as gzip ignores them,
+  // but for a file to append to: a member after them would be lost to gzip.
+  bool gzip_zeros_ = true;
 };
 
 struct ReadOptions {

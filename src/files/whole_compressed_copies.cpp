@@ -56,7 +56,7 @@ void check_compressed_copies(const ExistingContent& existing, const InstanceId& 
   std::istream in(&buffer);
   VerifyResult v;
   try {
-    v = verify_instance(InstanceSource::stream(in, existing.path()), id, 1);
+    v = verify_instance(detail::appended_source(in, existing.path()), id, 1);
   } catch (const Error& e) {
     throw Error(e.what() + refusal);
   }

@@ -3,10 +3,13 @@
 
 #include <zlib.h>
 #include <zstd.h>
+#include <zstd_errors.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <istream>
+#include <string>
 #include <vector>
 
 #include "read/read_only_file.h"
@@ -65,7 +68,9 @@ class PeekedSource final : public ByteSource {
       const std::size_t n = std::min(size, head_.size() - at_);
       std::memcpy(out, head_.data() + at_, n);
       at_ += n;
-      return n;
+      // The rest of the request too: a decompressor then sees a frame's
+      // header whole in its first input.
+      return n == size ? n : n + raw_->read(out + n, size - n);
     }
     return raw_->read(out, size);
   }
@@ -80,8 +85,8 @@ constexpr std::size_t kInputBytes = std::size_t{1} << 16;
 
 class GzipSource final : public ByteSource {
  public:
-  GzipSource(std::unique_ptr<ByteSource> raw, std::string name)
-      : raw_(std::move(raw)), name_(std::move(name)), input_(kInputBytes) {
+  GzipSource(std::unique_ptr<ByteSource> raw, std::string name, bool zeros)
+      : raw_(std::move(raw)), name_(std::move(name)), zeros_(zeros), input_(kInputBytes) {
     // 15 + 16: a gzip header is required (zlib data is not taken for it).
     if (inflateInit2(&z_, 15 + 16) != Z_OK) throw Error("cannot read " + name_ + ": zlib cannot start");
   }
@@ -98,6 +103,10 @@ class GzipSource final : public ByteSource {
       }
       if (z_.avail_in == 0 && eof_) {
         if (!ended_) throw Error(name_ + ": the gzip data is cut short");
+        break;
+      }
+      if (ended_ && *z_.next_in == 0) {
+        skip_zeros();
         break;
       }
       if (ended_) {
@@ -117,21 +126,82 @@ class GzipSource final : public ByteSource {
   }
 
  private:
+  // Zero bytes after a member, which gzip ignores when nothing but zeros
+  // follows to the end (a block device, a preallocated download).
+  void skip_zeros() {
+    for (;;) {
+      while (z_.avail_in > 0 && *z_.next_in == 0) {
+        ++z_.next_in;
+        --z_.avail_in;
+      }
+      if (z_.avail_in > 0) throw Error(name_ + ": the gzip data is damaged (zero bytes, then other data)");
+      z_.avail_in = static_cast<uInt>(raw_->read(input_.data(), input_.size()));
+      z_.next_in = reinterpret_cast<Bytef*>(input_.data());
+      if (z_.avail_in == 0) break;
+    }
+    eof_ = true;
+    if (!zeros_)
+      throw Error(name_ + ": the gzip data is followed by zero bytes, after which gzip reads nothing");
+  }
+
   std::unique_ptr<ByteSource> raw_;
   std::string name_;
+  bool zeros_;
   std::vector<char> input_;
   z_stream z_{};
   bool eof_ = false;
   bool ended_ = false;
 };
 
+// The window log that allows windows of `bytes`: zstd's limits are powers
+// of two.
+int window_log_for(std::uint64_t bytes) {
+  const ZSTD_bounds bounds = ZSTD_dParam_getBounds(ZSTD_d_windowLogMax);
+  int log = bounds.lowerBound;
+  while (log < bounds.upperBound && (std::uint64_t{1} << log) < bytes) ++log;
+  return log;
+}
+
+// The window a zstd frame header at `p` asks for (RFC 8878, 3.1.1.1), or 0
+// when the header is not all there.
+std::uint64_t frame_window(const unsigned char* p, std::size_t size) {
+  if (size < 6) return 0;
+  const unsigned descriptor = p[4];
+  if ((descriptor & 0x20U) == 0) {
+    const unsigned w = p[5];
+    const std::uint64_t base = std::uint64_t{1} << (10U + (w >> 3U));
+    return base + base / 8 * (w & 7U);
+  }
+  // A single segment: the window is the content size.
+  static constexpr std::size_t kDictBytes[] = {0, 1, 2, 4};
+  static constexpr std::size_t kSizeBytes[] = {1, 2, 4, 8};
+  const std::size_t at = 5 + kDictBytes[descriptor & 3U];
+  const std::size_t n = kSizeBytes[descriptor >> 6U];
+  if (size < at + n) return 0;
+  std::uint64_t content = 0;
+  for (std::size_t k = n; k-- > 0;) content = content << 8U | p[at + k];
+  return n == 2 ? content + 256 : content;
+}
+
+// As zstd's command puts it: --memory in whole MB, rounded up.
+std::string allow_advice(std::uint64_t window) {
+  int log = 0;
+  while ((std::uint64_t{1} << log) < window) ++log;
+  const std::uint64_t mb = (window + (std::uint64_t{1} << 20) - 1) >> 20;
+  return "zstd allows it with --long=" + std::to_string(log) + " or --memory=" + std::to_string(mb) + "MB";
+}
+
 class ZstdSource final : public ByteSource {
  public:
-  ZstdSource(std::unique_ptr<ByteSource> raw, std::string name)
-      : raw_(std::move(raw)), name_(std::move(name)), input_(ZSTD_DStreamInSize()), z_(ZSTD_createDCtx()) {
+  ZstdSource(std::unique_ptr<ByteSource> raw, std::string name, std::uint64_t memory)
+      : raw_(std::move(raw)),
+        name_(std::move(name)),
+        memory_(std::uint64_t{1} << window_log_for(memory)),
+        input_(ZSTD_DStreamInSize()),
+        z_(ZSTD_createDCtx()) {
     if (z_ == nullptr) throw Error("cannot read " + name_ + ": zstd cannot start");
-    // Frames that ask for windows beyond 128 MiB are refused, not allocated.
-    ZSTD_DCtx_setParameter(z_, ZSTD_d_windowLogMax, 27);
+    // Frames that ask for larger windows are refused, not allocated.
+    ZSTD_DCtx_setParameter(z_, ZSTD_d_windowLogMax, window_log_for(memory));
   }
   ~ZstdSource() override { ZSTD_freeDCtx(z_); }
 
@@ -146,17 +216,34 @@ class ZstdSource final : public ByteSource {
         if (!frame_done_) throw Error(name_ + ": the zstd data is cut short");
         break;
       }
+      const std::size_t frame = in_.pos;
+      const bool starts = frame_done_;
       const std::size_t left = ZSTD_decompressStream(z_, &o, &in_);
-      if (ZSTD_isError(left))
+      if (ZSTD_isError(left)) {
+        if (ZSTD_getErrorCode(left) == ZSTD_error_frameParameter_windowTooLarge) too_large(starts, frame);
         throw Error(name_ + ": the zstd data is damaged (" + ZSTD_getErrorName(left) + ")");
+      }
       frame_done_ = left == 0;
     }
     return o.pos;
   }
 
  private:
+  // What zstd's command says of such a frame, and how it allows it.
+  [[noreturn]] void too_large(bool starts, std::size_t frame) const {
+    const std::uint64_t window =
+        starts ? frame_window(static_cast<const unsigned char*>(in_.src) + frame, in_.size - frame) : 0;
+    if (window == 0) {
+      throw Error(name_ + ": the zstd data needs a window larger than the maximum (" +
+                  std::to_string(memory_) + " bytes)");
+    }
+    throw Error(name_ + ": the zstd data needs a window larger than the maximum (" + std::to_string(window) +
+                " > " + std::to_string(memory_) + " bytes); " + allow_advice(window));
+  }
+
   std::unique_ptr<ByteSource> raw_;
   std::string name_;
+  std::uint64_t memory_;
   std::vector<char> input_;
   ZSTD_DCtx* z_;
   ZSTD_inBuffer in_{nullptr, 0, 0};
@@ -169,6 +256,9 @@ class ZstdSource final : public ByteSource {
 Compression compression_of(std::string_view b) {
   if (b.size() >= 2 && b[0] == '\x1f' && b[1] == '\x8b') return Compression::gzip;
   if (b.size() >= 4 && b.substr(0, 4) == std::string_view("\x28\xb5\x2f\xfd", 4)) return Compression::zstd;
+  // A skippable frame (0x184D2A50 to 0x184D2A5F), as pzstd writes first.
+  if (b.size() >= 4 && (static_cast<unsigned char>(b[0]) & 0xF0U) == 0x50 && b.substr(1, 3) == "\x2a\x4d\x18")
+    return Compression::zstd;
   return Compression::none;
 }
 
@@ -188,7 +278,8 @@ std::unique_ptr<ByteSource> memory_source(std::string_view bytes) {
   return std::make_unique<MemorySource>(bytes);
 }
 
-std::unique_ptr<ByteSource> decompressed(std::unique_ptr<ByteSource> raw, const std::string& name) {
+std::unique_ptr<ByteSource> decompressed(std::unique_ptr<ByteSource> raw, const std::string& name,
+                                         DecompressLimits limits) {
   std::string head(4, '\0');
   std::size_t got = 0;
   while (got < head.size()) {
@@ -199,8 +290,9 @@ std::unique_ptr<ByteSource> decompressed(std::unique_ptr<ByteSource> raw, const 
   head.resize(got);
   const Compression c = compression_of(head);
   auto peeked = std::make_unique<PeekedSource>(std::move(raw), std::move(head));
-  if (c == Compression::gzip) return std::make_unique<GzipSource>(std::move(peeked), name);
-  if (c == Compression::zstd) return std::make_unique<ZstdSource>(std::move(peeked), name);
+  if (c == Compression::gzip) return std::make_unique<GzipSource>(std::move(peeked), name, limits.gzip_zeros);
+  if (c == Compression::zstd)
+    return std::make_unique<ZstdSource>(std::move(peeked), name, limits.zstd_memory);
   return peeked;
 }
 

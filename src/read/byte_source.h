@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,9 +34,16 @@ std::unique_ptr<ByteSource> file_source(const ReadOnlyFile& file);
 std::unique_ptr<ByteSource> istream_source(std::istream& in, std::string name);
 std::unique_ptr<ByteSource> memory_source(std::string_view bytes);
 
+// What compressed data may ask for, or hold after its end.
+struct DecompressLimits {
+  std::uint64_t zstd_memory;  // the largest window a zstd frame may ask for
+  bool gzip_zeros;            // zero bytes after the last gzip member are ignored
+};
+
 // `raw` as it is, or decompressed when its first bytes are those of gzip or
-// zstd data. Damaged or cut-off compressed data is a zolt::Error naming
-// `name`.
-std::unique_ptr<ByteSource> decompressed(std::unique_ptr<ByteSource> raw, const std::string& name);
+// zstd data (a zstd skippable frame among them). Damaged or cut-off
+// compressed data is a zolt::Error naming `name`.
+std::unique_ptr<ByteSource> decompressed(std::unique_ptr<ByteSource> raw, const std::string& name,
+                                         DecompressLimits limits);
 
 }  // namespace zolt::detail

@@ -32,6 +32,12 @@ InstanceSource InstanceSource::text(std::string_view bytes, std::string name) {
   return s;
 }
 
+InstanceSource detail::appended_source(std::istream& in, std::string name) {
+  InstanceSource s = InstanceSource::stream(in, std::move(name));
+  s.gzip_zeros_ = false;
+  return s;
+}
+
 }  // namespace zolt
 
 namespace zolt::detail {
@@ -80,16 +86,17 @@ bool OpenedSource::by_path(const InstanceSource& source) {
 
 std::unique_ptr<ByteSource> OpenedSource::in_order() const {
   const std::string& name = source_.name();
+  const DecompressLimits limits{source_.zstd_memory_, source_.gzip_zeros_};
   switch (source_.kind_) {
     case InstanceSource::Kind::file:
     case InstanceSource::Kind::descriptor:
-      return decompressed(file_source(*file_), name);
+      return decompressed(file_source(*file_), name, limits);
     case InstanceSource::Kind::stream:
-      return decompressed(istream_source(*source_.in_, name), name);
+      return decompressed(istream_source(*source_.in_, name), name, limits);
     case InstanceSource::Kind::text:
       break;
   }
-  return decompressed(memory_source(source_.bytes_), name);
+  return decompressed(memory_source(source_.bytes_), name, limits);
 }
 
 }  // namespace zolt::detail
