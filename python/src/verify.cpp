@@ -33,10 +33,11 @@ std::string with_keywords(std::string message) {
   return message;
 }
 
-// Which instance `name` holds, from the name and what the caller gave.
-InstanceId instance_of(const std::string& name, const std::optional<std::string>& type, std::optional<int> N,
-                       std::optional<int> tt, std::optional<std::uint32_t> seed,
-                       const std::optional<std::string>& prefix) {
+// What `name` holds, an instance or a part of one ("X.txt.part-2-of-3"),
+// from the name and what the caller gave.
+tool::Expected expected_of(const std::string& name, const std::optional<std::string>& type,
+                           std::optional<int> N, std::optional<int> tt, std::optional<std::uint32_t> seed,
+                           const std::optional<std::string>& prefix) {
   tool::VerifyOverrides o;
   if (type) o.type = weight_type(*type);
   o.N = N;
@@ -44,7 +45,7 @@ InstanceId instance_of(const std::string& name, const std::optional<std::string>
   o.seed = seed;
   o.prefix = prefix;
   try {
-    return tool::instance_of(name, o);
+    return tool::expected_of(name, o);
   } catch (const SystemError&) {
     throw;
   } catch (const Error& e) {
@@ -62,12 +63,12 @@ py::tuple verdict(const VerifyResult& r) {
 py::tuple verify_path(const std::string& path, const std::optional<std::string>& type, std::optional<int> N,
                       std::optional<int> tt, std::optional<std::uint32_t> seed,
                       const std::optional<std::string>& prefix, unsigned threads) {
-  const InstanceId id = instance_of(path, type, N, tt, seed, prefix);
+  const tool::Expected expected = expected_of(path, type, N, tt, seed, prefix);
   open_standard_streams();
   VerifyResult r;
   interruptible([&] {
     const py::gil_scoped_release unlocked;
-    r = verify_file(path, id, threads);
+    r = tool::verify_expected(InstanceSource::file(path), expected, threads, {});
   });
   return verdict(r);
 }
@@ -75,14 +76,14 @@ py::tuple verify_path(const std::string& path, const std::optional<std::string>&
 py::tuple verify_text(const py::buffer& data, const std::string& name, const std::optional<std::string>& type,
                       std::optional<int> N, std::optional<int> tt, std::optional<std::uint32_t> seed,
                       const std::optional<std::string>& prefix, unsigned threads) {
-  const InstanceId id = instance_of(name, type, N, tt, seed, prefix);
+  const tool::Expected expected = expected_of(name, type, N, tt, seed, prefix);
   const py::buffer_info info = data.request();
   if (info.ndim != 1 || info.itemsize != 1) throw Error("the text must be a buffer of bytes");
   const std::string_view text(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size));
   VerifyResult r;
   interruptible([&] {
     const py::gil_scoped_release unlocked;
-    r = verify_instance(InstanceSource::text(text, name), id, threads);
+    r = tool::verify_expected(InstanceSource::text(text, name), expected, threads, {});
   });
   return verdict(r);
 }

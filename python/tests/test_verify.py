@@ -76,3 +76,15 @@ def test_wrong_calls(instance_file, call, exception, message):
 def test_a_missing_file_is_file_not_found(tmp_path):
     with pytest.raises(FileNotFoundError):
         zolt.verify(tmp_path / "QORI1_3000.txt")
+
+
+def test_a_part_is_checked_alone_from_its_name(tmp_path):
+    # The name tells the part: its lines alone are the instance's here.
+    text = open(zolt.generate("II", 40, 3, seed=6, folder=tmp_path)[0], "rb").read()
+    lines = text.split(b"\r\n")[:-1]
+    part = tmp_path / "QORII3_40-s6.txt.part-2-of-3"
+    part.write_bytes(b"".join(line + b"\r\n" for line in lines[260:520]))
+    verdict = zolt.verify(part)
+    assert verdict.ok and "part 2 of 3, lines 261 to 520" in verdict.message
+    part.write_bytes(b"".join(line + b"\r\n" for line in lines[0:260]))
+    assert not zolt.verify(part)

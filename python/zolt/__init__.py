@@ -915,8 +915,11 @@ def verify(
 ) -> Verdict:
     """Checks a file, byte for byte, against the instance it should hold.
 
-    The instance comes from the file's name, such as QORI7_3000.txt (also
-    with .gz or .zst after it), with the fixed build's seed; ``type``,
+    The instance comes from the file's name, such as QORI7_3000.txt or
+    QORI7_300-s42.txt (also with .gz or .zst after it; a name without a
+    seed has the fixed build's); a part's name, such as
+    QORI7_300-s42.txt.part-2-of-3, has only that part's lines checked.
+    ``type``,
     ``points``, ``instance``, ``seed`` and ``prefix`` override or complete
     what the name tells, as the options of ``zolt verify`` do. Takes a path
     or a binary file object (read to its end first; named by its ``name``).
@@ -933,7 +936,7 @@ def verify(
     points, instance : int or None, default None
         N and tt; None: from the name.
     seed : int or None, default None
-        None: the fixed build's seed.
+        None: the name's seed, or the fixed build's.
     prefix : str or None, default None
         The prefix of the name, for a name that does not start with "QORI"
         or "QORII".
