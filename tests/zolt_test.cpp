@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -310,10 +309,13 @@ TEST(ZoltGenerate, TwoRunsAtOnceWriteTwoWholeCopies) {
   // second for the first file (and maybe for a turn at a later one).
   for (const std::string& err : {first.err, second.err}) {
     EXPECT_EQ(err.rfind("zolt: waiting for ./QORII1_3000.txt, which another run is writing\n", 0), 0u) << err;
-    EXPECT_TRUE(
-        std::regex_match(err, std::regex("(zolt: waiting for \\./QORII[123]_3000\\.txt, which another run "
-                                         "is writing\n)+")))
-        << err;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line == "zolt: waiting for ./QORII1_3000.txt, which another run is writing" ||
+                  line == "zolt: waiting for ./QORII2_3000.txt, which another run is writing" ||
+                  line == "zolt: waiting for ./QORII3_3000.txt, which another run is writing")
+          << line;
+    }
   }
   EXPECT_EQ(
       zolt::test::verdicts(kZolt, dir.path(), {"QORII1_3000.txt", "QORII2_3000.txt", "QORII3_3000.txt"}),
@@ -747,11 +749,14 @@ TEST(ZoltGenerate, ResumeCompletesOnlyWhatIsMissing) {
   const std::string first = read_file(dir / "QORI1_30-s7.txt");
   const Outcome resumed = with({"-i", "1-3", "--resume", "-v"});
   EXPECT_EQ(resumed.exit_code, 0) << resumed.err;
-  EXPECT_TRUE(std::regex_match(
-      resumed.err,
-      std::regex("zolt: \\./QORI1_30-s7\\.txt holds whole copies of its instance already; left as it is\n"
-                 "zolt: \\./QORI2_30-s7\\.txt holds whole copies of its instance already; left as it is\n"
-                 "zolt: wrote \\./QORI3_30-s7\\.txt \\(7569 bytes, [0-9]+\\.[0-9]{2} s\\)\n")))
+  // The seconds vary: the line is checked around them.
+  const std::string left = " holds whole copies of its instance already; left as it is\n";
+  const std::string told = "zolt: ./QORI1_30-s7.txt" + left + "zolt: ./QORI2_30-s7.txt" + left +
+                           "zolt: wrote ./QORI3_30-s7.txt (7569 bytes, ";
+  EXPECT_EQ(resumed.err.substr(0, told.size()), told);
+  const std::string seconds = resumed.err.substr(std::min(told.size(), resumed.err.size()));
+  EXPECT_TRUE(seconds.size() > 4 && seconds.substr(seconds.size() - 4) == " s)\n" &&
+              seconds.find_first_not_of("0123456789.") == seconds.size() - 4)
       << resumed.err;
   EXPECT_EQ(
       zolt::test::verdicts(kZolt, dir.path(), {"QORI1_30-s7.txt", "QORI2_30-s7.txt", "QORI3_30-s7.txt"}),
