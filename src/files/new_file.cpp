@@ -223,8 +223,16 @@ void NewFile::put_in_place() {
       }
     }
   }
-  if (const int err = fs::rename_replacing(f.remove_path, path_); err != 0)
-    throw_system_error("cannot replace", path_, err);
+  int err = fs::rename_replacing(f.remove_path, path_);
+  if (err == EACCES && old_fd_ >= 0) {
+    // Windows refuses to replace a file that is open, even through a handle
+    // that shares its deletion: the old file's lock is given up for the
+    // rename. A writer that takes it in that moment finds its file removed
+    // at its commit, and fails.
+    fs::close_file(std::exchange(old_fd_, -1));
+    err = fs::rename_replacing(f.remove_path, path_);
+  }
+  if (err != 0) throw_system_error("cannot replace", path_, err);
   f.undo_kind = GuardedFile::Undo::nothing;
 }
 
