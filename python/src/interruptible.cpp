@@ -4,9 +4,13 @@
 #include <pybind11/pybind11.h>
 #include <signal.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <iterator>
 #include <mutex>
+#include <string>
 
+#include "zolt/error.h"
 #include "zolt/interruption.h"
 
 namespace py = pybind11;
@@ -22,12 +26,21 @@ constexpr std::size_t kCount = std::size(kSignals);
 
 extern "C" void ask_for_stop(int sig) { request_stop(sig); }
 
+// The stop asked for when the interpreter exits during a call: not a
+// signal, so nothing is raised for it once the call has put its files back.
+constexpr int kExitStop = -1;
+
+// How long an exit waits for the calls to put their files back: they stop
+// within a fraction of a second, but for a read blocked on a silent pipe.
+constexpr auto kExitWait = std::chrono::seconds(30);
+
 // The handlers are taken over by the first call that starts and given back
 // by the last that ends: calls on several threads share them.
 class Handlers {
  public:
   void take() {
     const std::lock_guard lock(mutex_);
+    if (exiting_) throw Error("the interpreter is exiting; no call of zolt starts now");
     if (calls_++ > 0) return;
     clear_stop();
     begin_stop_requests();
@@ -52,11 +65,32 @@ class Handlers {
     end_stop_requests();
     const int sig = stop_requested();
     clear_stop();
+    ended_.notify_all();
     return sig;
+  }
+
+  // At the interpreter's exit, with the GIL: the calls still running on
+  // other threads (daemon threads, which the exit does not wait for) stop
+  // as after a signal and put their files back before the process ends, and
+  // no call starts after this.
+  void stop_all() {
+    {
+      const std::lock_guard lock(mutex_);
+      exiting_ = true;
+      if (calls_ == 0) return;
+      request_stop(kExitStop);
+    }
+    // The calls take the GIL and then the mutex on their way out: the GIL
+    // is given up first and taken back last.
+    const py::gil_scoped_release unlocked;
+    std::unique_lock lock(mutex_);
+    ended_.wait_for(lock, kExitWait, [this] { return calls_ == 0; });
   }
 
  private:
   std::mutex mutex_;
+  std::condition_variable ended_;
+  bool exiting_ = false;
   int calls_ = 0;
   struct sigaction before_[kCount] {};
   bool taken_[kCount] = {};
@@ -68,7 +102,10 @@ Handlers& handlers() {
 }
 
 [[noreturn]] void raise_interrupted(int sig) {
-  PyErr_SetString(PyExc_InterruptedError, Interrupted(sig).what());
+  const std::string what = sig == kExitStop
+                               ? "the interpreter exited during the call; its files were put back"
+                               : Interrupted(sig).what();
+  PyErr_SetString(PyExc_InterruptedError, what.c_str());
   throw py::error_already_set();
 }
 
@@ -83,11 +120,11 @@ void interruptible(const std::function<void()>& call) {
   } catch (const Interrupted& e) {
     stopped_by = e.signal();
   } catch (...) {
-    if (const int sig = h.give_back(); sig != 0) ::raise(sig);
+    if (const int sig = h.give_back(); sig > 0) ::raise(sig);
     throw;
   }
   const int sig = h.give_back();
-  if (sig != 0) {
+  if (sig > 0) {
     // With the old handler back: Python's marks the signal for the main
     // thread; the default action ends the process here.
     ::raise(sig);
@@ -96,5 +133,7 @@ void interruptible(const std::function<void()>& call) {
   // Stopped, and nothing raised for it: the call did not do its work.
   if (stopped_by != 0) raise_interrupted(stopped_by);
 }
+
+void stop_calls_at_exit() { handlers().stop_all(); }
 
 }  // namespace zolt::python

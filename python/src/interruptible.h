@@ -16,4 +16,9 @@ namespace zolt::python {
 // raises InterruptedError. Needs the GIL.
 void interruptible(const std::function<void()>& call);
 
+// For the interpreter's exit (atexit), with the GIL: stops the calls still
+// running on other threads and waits until they have put their files back,
+// so that an exit never leaves part of a copy; later calls raise zolt.Error.
+void stop_calls_at_exit();
+
 }  // namespace zolt::python

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "bindings.h"
+#include "interruptible.h"
 #include "zolt/error.h"
 #include "zolt/version.h"
 
@@ -30,4 +31,7 @@ PYBIND11_MODULE(_core, m) {
   zolt::python::bind_verify(m);
   zolt::python::bind_subset(m);
   zolt::python::bind_stats(m);
+  // atexit handlers run before the interpreter stops the daemon threads.
+  pybind11::module_::import("atexit").attr("register")(
+      pybind11::cpp_function(&zolt::python::stop_calls_at_exit));
 }

@@ -165,3 +165,47 @@ def test_empty_folder_and_prefix_are_refused(tmp_path):
     with pytest.raises(zolt.Error, match="'4294967295' is out of range"):
         zolt.generate("I", 3, "4294967295", seed=1, folder=tmp_path)
     assert os.listdir(tmp_path) == []
+
+
+# The interpreter exits while a daemon thread is inside a call: the call
+# stops and puts its file back (or has finished it), and the exit is the
+# script's own, never an abort.
+EXIT_DURING = {
+    "generate": "zolt.generate('I', %d, 1, seed=5, folder=folder)",
+    "zstd": "zolt.generate('I', %d, 1, seed=5, folder=folder, compress='zstd')",
+    "verify": "zolt.verify(path, seed=5)",
+    "instance": "zolt.instance('I', %d, 1, seed=5)",
+}
+
+
+@pytest.mark.parametrize("call", list(EXIT_DURING))
+def test_an_exit_during_a_call_in_a_daemon_thread(tmp_path, call):
+    path, size = one_copy(tmp_path)
+    target = path + (".zst" if call == "zstd" else "")
+    if call == "zstd":
+        zolt.generate("I", POINTS, 1, seed=5, folder=tmp_path, compress="zstd")
+    before = open(target, "rb").read()
+    work = EXIT_DURING[call] % POINTS if "%d" in EXIT_DURING[call] else EXIT_DURING[call]
+    script = f"""
+import os, threading, time, zolt
+folder, path, target = {str(tmp_path)!r}, {path!r}, {target!r}
+started = threading.Event()
+def work():
+    started.set()
+    {work}
+threading.Thread(target=work, daemon=True).start()
+started.wait()
+if {call in ("generate", "zstd")!r}:
+    # Until the new copy is being written.
+    while os.path.getsize(target) <= {len(before)}:
+        time.sleep(0.001)
+else:
+    time.sleep(0.05)
+"""
+    run = subprocess.run([sys.executable, "-c", script], stderr=subprocess.PIPE, text=True, timeout=120)
+    assert run.returncode == 0, run.stderr
+    assert "terminate called" not in run.stderr
+    after = open(target, "rb").read()
+    assert after == before or zolt.verify(target, seed=5).copies == 2
+    assert after[: len(before)] == before
+    assert sorted(os.listdir(tmp_path)) == sorted({os.path.basename(path), os.path.basename(target)})
