@@ -42,7 +42,7 @@ check() {
   fi
 }
 
-check "zolt " "builds generate help stats verify"
+check "zolt " "builds generate help score stats verify"
 check "zolt ge" "generate"
 check "zolt -" "--help --version -V -h"
 check "zolt generate --t" "--to-terminal --type"
@@ -71,7 +71,9 @@ check "zolt builds -" "--help --json -h"
 check "zolt stats " "QORI1_3000.txt QORI2_3000.txt.gz QORII10_5000.txt out runs"
 check "zolt stats -t " "I II"
 check "zolt stats --j" "--jobs --json"
-check "zolt help " "builds generate help stats verify"
+check "zolt score -t " "I II"
+check "zolt score --c" "--claim"
+check "zolt help " "builds generate help score stats verify"
 check "zolt help gen" "generate"
 check "zolt help generate " ""
 

@@ -9,6 +9,7 @@ _zolt_options() {
     verify) echo "-h --help -t --type -n --points -i --instances --instance -s --seed --prefix -j --jobs --long --memory" ;;
     builds) echo "-h --help --json" ;;
     stats) echo "-h --help -t --type -n --points -s --seed -i --instances --json -j --jobs --long --memory" ;;
+    score) echo "-h --help -t --type -n --points -s --seed -i --instances --claim --json -j --jobs" ;;
     help) echo "-h --help" ;;
     *) echo "-h --help -V --version" ;;
   esac
@@ -17,7 +18,7 @@ _zolt_options() {
 _zolt() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local subcommands="generate verify builds stats help"
+  local subcommands="generate verify builds stats score help"
   # "--type=I" comes as "--type" "=" "I" where = breaks words.
   if [[ $cur == "=" ]]; then
     prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -29,14 +30,14 @@ _zolt() {
   local sub="" i
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      generate | verify | builds | stats | help) sub=${COMP_WORDS[i]}; break ;;
+      generate | verify | builds | stats | score | help) sub=${COMP_WORDS[i]}; break ;;
     esac
   done
 
   COMPREPLY=()
   case $prev in
     -t | --type)
-      [[ $sub == generate || $sub == verify || $sub == stats ]] && COMPREPLY=($(compgen -W "I II" -- "$cur"))
+      [[ $sub == generate || $sub == verify || $sub == stats || $sub == score ]] && COMPREPLY=($(compgen -W "I II" -- "$cur"))
       return 0
       ;;
     -o | --output)
@@ -49,7 +50,7 @@ _zolt() {
       fi
       return 0
       ;;
-    -n | --points | -s | --seed | -i | --instances | --instance | -j | --jobs | --prefix | --part | --level | --memory)
+    -n | --points | -s | --seed | -i | --instances | --instance | -j | --jobs | --prefix | --part | --level | --memory | --claim)
       # A number or a prefix: nothing to offer.
       [[ -n $sub ]] && return 0
       ;;
@@ -64,6 +65,12 @@ _zolt() {
     help)
       # One topic at most.
       [[ ${COMP_WORDS[COMP_CWORD - 1]} == help ]] && COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
+      ;;
+    score)
+      # The instance file and subset files: any file.
+      compopt -o filenames 2>/dev/null
+      local IFS=$'\n'
+      COMPREPLY=($(compgen -f -- "$cur"))
       ;;
     verify | stats)
       # Instance files, plain or compressed, and folders that may hold them.

@@ -1157,6 +1157,63 @@ TEST(ZoltStats, TheTableHasTheStatedPrecision) {
   EXPECT_EQ(rows[2][10], "-8.10");
 }
 
+// A claimed result checked against the file: the total of the pairs of
+// points 1, 2 and 5 read off the text's lines, one line per subset file,
+// exit status 1 for a claim that does not hold or a subset file at fault.
+TEST(ZoltScore, SubsetsOfAFileAndClaims) {
+  TempDir dir;
+  ASSERT_EQ(zolt_in(dir.path(), {"generate", "-t", "I", "-n", "10", "-s", "1", "-q"}).exit_code, 0);
+  const std::string text = read_file(dir.path() / "QORI1_10-s1.txt");
+  std::int64_t hundredths = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    int i = 0;
+    int j = 0;
+    std::string w;
+    words >> i >> j >> w;
+    const auto in = [](int p) { return p == 1 || p == 2 || p == 5; };
+    if (in(i) && in(j)) hundredths += std::stoll(w.erase(w.find('.'), 1));
+  }
+  const std::string weight = (hundredths < 0 ? "-" : "") + std::to_string(std::llabs(hundredths) / 100) +
+                             "." + (std::llabs(hundredths) % 100 < 10 ? "0" : "") +
+                             std::to_string(std::llabs(hundredths) % 100);
+  write_file(dir.path() / "best.txt", "# claimed best\r\n5 1\n2\n");
+  write_file(dir.path() / "twice.txt", "5 1\n1\n");
+  const Outcome o = zolt_in(dir.path(), {"score", "QORI1_10-s1.txt", "best.txt", "twice.txt"});
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.out.substr(0, o.out.find(", per point")), "best.txt: 3 points, weight " + weight);
+  EXPECT_EQ(o.err, "zolt: twice.txt: line 2: point 1 is listed twice (first on line 1)\n");
+  const Outcome drawn = zolt_in(dir.path(), {"score", "-t", "I", "-n", "10", "-s", "1", "best.txt"});
+  EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+  EXPECT_EQ(drawn.out, o.out);
+  const Outcome holds =
+      zolt_in(dir.path(), {"score", "QORI1_10-s1.txt", "best.txt", "--claim", "weight=" + weight});
+  EXPECT_EQ(holds.exit_code, 0) << holds.err;
+  EXPECT_NE(holds.out.find("matches"), std::string::npos) << holds.out;
+  const Outcome wrong =
+      zolt_in(dir.path(), {"score", "QORI1_10-s1.txt", "best.txt", "--claim", "weight=100.01"});
+  EXPECT_EQ(wrong.exit_code, 1);
+  EXPECT_NE(wrong.out.find("the claimed weight 100.01 does not match: it is " + weight), std::string::npos)
+      << wrong.out;
+  const Outcome json = zolt_in(dir.path(), {"score", "--json", "QORI1_10-s1.txt", "best.txt"});
+  EXPECT_EQ(json.exit_code, 0);
+  EXPECT_NE(json.out.find("\"hundredths\": " + std::to_string(hundredths) + ","), std::string::npos)
+      << json.out;
+  const std::pair<std::vector<std::string>, std::string> calls[] = {
+      {{"score", "QORI1_10-s1.txt", "best.txt", "--claim", "size=3"},
+       "--claim: 'size=3' is not weight=VALUE or per-point=VALUE"},
+      {{"score", "QORI1_10-s1.txt"}, "score: give the subset files to score"},
+      {{"score", "-t", "I", "-n", "10", "-s", "1", "-i", "1-2", "best.txt"},
+       "--instances: a subset is scored on one instance; give one number"},
+  };
+  for (const auto& [args, message] : calls) {
+    const Outcome bad = zolt_in(dir.path(), args);
+    EXPECT_EQ(bad.exit_code, 2) << message;
+    EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+  }
+}
+
 TEST(ZoltStats, WrongCalls) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"stats"},

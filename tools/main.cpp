@@ -18,6 +18,7 @@
 #include "instance_set.h"
 #include "jobs.h"
 #include "output.h"
+#include "score.h"
 #include "stats.h"
 #include "verify.h"
 #include "zolt/compressed_text.h"
@@ -26,8 +27,10 @@
 #include "zolt/fixed_builds.h"
 #include "zolt/instance_reader.h"
 #include "zolt/instance_stats.h"
+#include "zolt/make_instance.h"
 #include "zolt/signal_guard.h"
 #include "zolt/standard_streams.h"
+#include "zolt/subset_score.h"
 #include "zolt/verify_file.h"
 #include "zolt/version.h"
 #include "zstd_memory.h"
@@ -37,7 +40,7 @@ namespace {
 using zolt::tool::print;
 
 constexpr int kUsage = 2;
-constexpr const char* kSubcommands = "generate, verify, builds, stats and help";
+constexpr const char* kSubcommands = "generate, verify, builds, stats, score and help";
 
 const std::map<std::string, zolt::WeightType> kTypes = [] {
   std::map<std::string, zolt::WeightType> types;
@@ -138,6 +141,16 @@ struct Cli {
   CLI::Option* stats_seed_option = nullptr;
   CLI::App* stats = nullptr;
 
+  std::vector<std::string> score_files;
+  std::string score_type;
+  int score_points = 0;
+  std::uint32_t score_seed = 0;
+  std::string score_instance = "1";
+  std::string score_claim;
+  JobsOption score_jobs;
+  CLI::Option* score_seed_option = nullptr;
+  CLI::App* score = nullptr;
+
   std::string help_topic;
   CLI::App* help = nullptr;
 
@@ -162,10 +175,11 @@ struct Cli {
     builds->add_flag("--json", json, "Print JSON, with the size of every file");
 
     add_stats();
+    add_score();
 
     help = app.add_subcommand("help", "Show the help of zolt or of one subcommand");
     help->footer("");
-    help->add_option("subcommand", help_topic, "generate, verify, builds, stats or help");
+    help->add_option("subcommand", help_topic, "generate, verify, builds, stats, score or help");
   }
 
   void add_generate() {
@@ -305,7 +319,33 @@ struct Cli {
     stats_window.add_to(stats);
   }
 
-  std::vector<CLI::App*> subcommands() const { return {generate, verify, builds, stats, help}; }
+  void add_score() {
+    score = app.add_subcommand("score",
+                               "Score subsets of an instance's points exactly, and check a claimed result");
+    score->footer(
+        "A subset file lists point numbers from 1, as the instance files count them, separated by blanks or "
+        "line ends; # starts a comment. One line per subset: its points, the total weight of the pairs "
+        "inside it (exact, from the files' whole hundredths) and that total per point, rounded once from the "
+        "exact fraction to six decimals, ties to even, with the fraction in lowest terms. --claim "
+        "weight=VALUE or per-point=VALUE holds when VALUE is the quantity rounded to VALUE's own decimals; "
+        "exit status 1 when it does not hold for every subset.");
+    score
+        ->add_option("files", score_files,
+                     "The instance file, then the subset files; with --type and --points, subset files only")
+        ->required();
+    score->add_option("-t,--type", score_type, "Weight type of an instance without a file")
+        ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
+    score->add_option("-n,--points", score_points, "Number of points of an instance without a file")
+        ->transform(decimal(1, INT_MAX));
+    score_seed_option = score->add_option("-s,--seed", score_seed, "Seed (default: the fixed build's)")
+                            ->transform(decimal(0, UINT32_MAX));
+    score->add_option("-i,--instances", score_instance, "The instance number, one")->capture_default_str();
+    score->add_option("--claim", score_claim, "A claimed result, weight=VALUE or per-point=VALUE");
+    score->add_flag("--json", json, "Print JSON for scripts");
+    score_jobs.add_to(score, "Threads that read the instance file");
+  }
+
+  std::vector<CLI::App*> subcommands() const { return {generate, verify, builds, stats, score, help}; }
 };
 
 // A wrong call found after parsing: its message, for fail(kUsage, ...).
@@ -466,6 +506,69 @@ int run_stats(Cli& cli) {
   return status;
 }
 
+// The instance in hundredths: of -t -n -s -i, or read from the first file,
+// which is then taken off the list.
+zolt::InstanceMatrixI16 score_instance(Cli& cli) {
+  if (!cli.score_type.empty() || cli.score_points > 0) {
+    if (cli.score_type.empty() || cli.score_points == 0)
+      throw Usage("--type and --points: give both, or an instance file");
+    const zolt::WeightType type = kTypes.at(cli.score_type);
+    const std::vector<int> tt = instance_numbers(cli.score_instance);
+    if (tt.size() != 1) throw Usage("--instances: a subset is scored on one instance; give one number");
+    return zolt::make_instance_i16({type, cli.score_points,
+                                    seed_for(cli.score_seed_option, cli.score_seed, type, cli.score_points),
+                                    tt[0]});
+  }
+  for (const char* drawn : {"--seed", "--instances"}) {
+    if (cli.score->count(drawn) > 0)
+      throw Usage(std::string(drawn) +
+                  ": the instance file tells its instance; give a file or --type and --points");
+  }
+  const std::string file = cli.score_files.front();
+  cli.score_files.erase(cli.score_files.begin());
+  zolt::ReadOptions options;
+  options.jobs = cli.score_jobs.cap();
+  zolt::InstanceMatrixI16 m;
+  zolt::read_instance(
+      file == "-" ? zolt::InstanceSource::descriptor(0, file) : zolt::InstanceSource::file(file), m, options);
+  return m;
+}
+
+// One line (or JSON object) per subset file; a file that cannot be scored
+// is told and the others still are.
+int run_score(Cli& cli) {
+  std::optional<zolt::tool::Claim> claim;
+  if (cli.score->count("--claim") > 0) {
+    claim = zolt::tool::parse_claim(cli.score_claim);
+    if (!claim)
+      throw Usage("--claim: '" + zolt::printable(cli.score_claim) +
+                  "' is not weight=VALUE or per-point=VALUE");
+  }
+  const zolt::InstanceMatrixI16 m = score_instance(cli);
+  if (cli.score_files.empty()) throw Usage("score: give the subset files to score");
+  std::vector<zolt::tool::ScoreRow> rows;
+  int status = 0;
+  for (const std::string& f : cli.score_files) {
+    try {
+      zolt::tool::ScoreRow row{zolt::printable(f), zolt::score_subset(m, zolt::read_subset_file(f, m.N)), {}};
+      if (claim) {
+        row.claim = zolt::check_claim(row.score, claim->quantity, claim->value);
+        if (!row.claim->matches) status = 1;
+      }
+      rows.push_back(std::move(row));
+    } catch (const zolt::Error& e) {
+      fail(1, e.what());
+      status = 1;
+    }
+  }
+  if (cli.json) {
+    if (!rows.empty()) print(zolt::tool::score_json(rows, claim));
+  } else {
+    for (const auto& row : rows) print(zolt::tool::score_line(row, claim));
+  }
+  return status;
+}
+
 // A message about `file` with the file's name escaped as lines are: a name
 // holding terminal escape sequences cannot paint over the verdicts.
 std::string about(const std::string& file, std::string message) {
@@ -622,6 +725,7 @@ int run(Cli& cli, int argc, char** argv) {
     if (cli.verify->parsed()) return run_verify(cli);
     if (cli.generate->parsed()) return run_generate(cli);
     if (cli.stats->parsed()) return run_stats(cli);
+    if (cli.score->parsed()) return run_score(cli);
     if (cli.builds->parsed()) return run_builds(cli);
     if (cli.help->parsed()) return run_help(cli);
   } catch (const Usage& e) {

@@ -3,20 +3,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "json.h"
 
 namespace zolt::tool {
 
 namespace {
-
-// The shortest decimal that reads back as `x`, as JSON and Python print it.
-std::string shortest(double x) {
-  std::array<char, 32> text{};
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), x).ptr;
-  return std::string(text.data(), end);
-}
 
 std::string fixed(double x, int decimals) {
   if (std::isnan(x)) return "-";
@@ -28,24 +22,6 @@ std::string fixed(double x, int decimals) {
 std::string percent(double share) { return std::isnan(share) ? "-" : fixed(100 * share, 2) + "%"; }
 
 std::string json_number(double x) { return std::isnan(x) ? "null" : shortest(x); }
-
-// A file name as a JSON string: names may hold any byte but NUL.
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (const char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      std::array<char, 8> escaped{};
-      std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
-      out += escaped.data();
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::string quantile_name(double p) {
   if (p == 0.5) return "median";

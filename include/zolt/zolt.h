@@ -31,6 +31,7 @@
 #include <zolt/signal_guard.h>
 #include <zolt/standard_streams.h>
 #include <zolt/subset.h>
+#include <zolt/subset_score.h>
 #include <zolt/text_sink.h>
 #include <zolt/verify_file.h>
 #include <zolt/version.h>
