@@ -62,6 +62,21 @@ TEST(Subset, ChangesOfOnePointAreTheLinksToTheOthers) {
   EXPECT_EQ(zolt::subset_weight_change_leaving(m, in, 0), 2.5);
 }
 
+// The diagonal is no pair: a solver's own matrix may keep something there
+// (here 100 for every point), and no sum or change takes it, in either form.
+TEST(Subset, TheDiagonalIsNoPair) {
+  InstanceMatrix m = four_points();
+  for (int i = 0; i < m.N; ++i) m.weights[static_cast<std::size_t>(i * m.N + i)] = 100;
+  const std::vector<int> listed{0, 2};
+  const std::vector<bool> in{true, false, true, false};
+  EXPECT_EQ(zolt::subset_weight(m, listed), -2.5);
+  EXPECT_EQ(zolt::subset_weight(m, in), -2.5);
+  EXPECT_EQ(zolt::subset_weight_change_leaving(m, listed, 2), 2.5);
+  EXPECT_EQ(zolt::subset_weight_change_leaving(m, in, 2), 2.5);
+  EXPECT_EQ(zolt::subset_weight_change_entering(m, listed, 1), 1 + 4);
+  EXPECT_EQ(zolt::subset_weight_change_entering(m, in, 1), 1 + 4);
+}
+
 // A random walk of points entering and leaving: the running weight follows
 // the weight computed afresh, and that matches a long double brute force
 // over both triangles.
