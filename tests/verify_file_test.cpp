@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/error_message.h"
 #include "support/instances.h"
@@ -192,6 +193,41 @@ TEST(VerifyFile, OnePointAndWhatCannotBeRead) {
                zolt::Error);
   EXPECT_THROW(zolt::verify_instance(zolt::InstanceSource::text("", "z"), {zolt::WeightType::I, 5, 1u, 0}),
                zolt::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// A part: exactly its lines, none before and none after; its lines counted
+// from its first; pairs outside the instance refused. The text of every
+// part comes from the whole instance's, cut at the part's lines.
+TEST(VerifyInstancePart, ExactlyThePartsLines) {
+  const std::string whole = zolt::test::streamed_text(kId);
+  std::vector<std::size_t> starts{0};  // of every line
+  for (std::size_t at = 0; (at = whole.find('\n', at)) != std::string::npos; ++at) starts.push_back(at + 1);
+  const auto lines = [&](std::uint64_t first, std::uint64_t count) {
+    return whole.substr(starts[first], starts[first + count] - starts[first]);
+  };
+  const zolt::PairSpan two = zolt::instance_part(kId.N, 2, 3);
+  const auto verdict = [&](const std::string& text, zolt::PairSpan span) {
+    return zolt::verify_instance_part(zolt::InstanceSource::text(text, "t"), kId, span).message;
+  };
+  EXPECT_EQ(verdict(lines(two.first, two.count), two), "ok (lines 261 to 520 of the instance)");
+  EXPECT_EQ(verdict(whole, {0, 780}), "ok (lines 1 to 780 of the instance)");
+  EXPECT_EQ(verdict("", {780, 0}), "ok (an empty part)");
+  EXPECT_EQ(verdict("1   2    3.08 \r\n", {5, 0}),
+            "holds bytes, but the part is empty: found '1   2    3.08 '");
+  EXPECT_EQ(verdict("", two), "empty (the part has 260 lines)");
+  EXPECT_EQ(verdict(lines(two.first, two.count - 1), two), "ends after line 259 of its 260");
+  EXPECT_EQ(verdict(lines(two.first, two.count + 1), two),
+            "holds more than its 260 lines: found '" + lines(520, 1).substr(0, lines(520, 1).size() - 2) +
+                "' after them");
+  // Another part in its place, and the part one line late, depart at line 1.
+  EXPECT_EQ(verdict(lines(two.first + 1, two.count), two).rfind("line 1: expected ", 0), 0u);
+  EXPECT_FALSE(zolt::verify_instance_part(zolt::InstanceSource::text(lines(0, 260), "t"), kId, two).ok);
+  EXPECT_THROW(zolt::verify_instance_part(zolt::InstanceSource::text("", "t"), kId, {700, 81}), zolt::Error);
+  EXPECT_THROW(zolt::verify_instance_part(zolt::InstanceSource::text("", "t"), kId, {781, 0}), zolt::Error);
 }
 
 }  // namespace
