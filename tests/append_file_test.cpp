@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/file_system.h"
 #include "support/error_message.h"
 #include "support/failing_calls.h"
 #include "support/file_state.h"
@@ -339,10 +340,12 @@ TEST(AppendFile, ACutHiddenByPlacedTextFailsTheCommit) {
   fs::resize_file(path, 0);
   file.write_at(block.data(), block.size(), block.size());
   ASSERT_EQ(fs::file_size(path), 3 * block.size()) << "the size alone shows nothing";
+  // Asked as the writer asks: a build of portable POSIX calls only cannot.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+  const long long hole = zolt::detail::fs::first_hole(fd, 0);
   ::close(fd);
-  if (hole >= static_cast<off_t>(3 * block.size())) GTEST_SKIP() << "this file system keeps no holes";
+  if (hole < 0) GTEST_SKIP() << "this build asks for no holes (portable POSIX calls only)";
+  if (hole >= static_cast<long long>(3 * block.size())) GTEST_SKIP() << "this file system keeps no holes";
   EXPECT_EQ(error_message([&] { file.commit(); }),
             path.string() +
                 " was changed by another program during this run (its bytes from 0 on were cut and "

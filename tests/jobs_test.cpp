@@ -29,6 +29,9 @@ TEST(Jobs, OneRuleForEverySubcommand) {
 
 // The CPUs are those this process may use, as taskset sets them.
 TEST(Jobs, EveryCpuIsEveryCpuThisProcessMayUse) {
+#ifdef ZOLT_PORTABLE_POSIX
+  GTEST_SKIP() << "a build of portable POSIX calls only counts the CPUs online, with no affinity mask";
+#endif
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   int first = 0;

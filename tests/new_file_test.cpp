@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "common/file_system.h"
+#include "files/file_calls.h"
 #include "read/read_only_file.h"
 #include "support/error_message.h"
 #include "support/failing_calls.h"
@@ -46,6 +48,11 @@ class NewFileTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!GetParam()) without_unnamed_files_.emplace(EOPNOTSUPP, zolt::test::FailingCalls::unnamed_files);
+    if (GetParam()) {
+      const int fd = zolt::detail::fs::open_unnamed(zolt::test::TempDir().path().string());
+      if (fd < 0) GTEST_SKIP() << "this build or file system has no unnamed files";
+      zolt::detail::fs::close_file(fd);
+    }
   }
   std::optional<zolt::test::FailingCalls> without_unnamed_files_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "support/error_message.h"
 #include "support/temp_dir.h"
 #include "zolt/instance_text.h"
@@ -89,10 +90,13 @@ TEST(WholeCopies, AStretchNeverWrittenIsNoWholeCopy) {
   ASSERT_GE(fd, 0);
   // The second copy's middle punched out, as if never written.
   const off_t start = static_cast<off_t>(copy.size()) + 65536;
-  const bool punched = ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, start, 65536) == 0 &&
-                       ::lseek(fd, 0, SEEK_HOLE) < static_cast<off_t>(2 * copy.size());
+  const bool punched = ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, start, 65536) == 0;
+  // Asked as the check asks: a build of portable POSIX calls only cannot.
+  const long long hole = zolt::detail::fs::first_hole(fd, 0);
   ::close(fd);
-  if (!punched) GTEST_SKIP() << "this file system keeps no holes";
+  if (hole < 0) GTEST_SKIP() << "this build asks for no holes (portable POSIX calls only)";
+  if (!punched || hole >= static_cast<long long>(2 * copy.size()))
+    GTEST_SKIP() << "this file system keeps no holes";
   EXPECT_EQ(error_message([&] { zolt::AppendFile file(path, {}, zolt::whole_copies_of(id, 0, "")); }),
             path + " holds 1 whole copy and part of another; not appending to it");
 }

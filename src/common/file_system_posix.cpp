@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// POSIX calls, with the extras of Linux and the BSDs (SEEK_HOLE) where
+// they exist; ZOLT_PORTABLE_POSIX forces the portable forms, as a system
+// without them runs.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -92,7 +95,15 @@ int set_position(int fd, std::uint64_t offset) noexcept {
 }
 
 long long first_hole(int fd, std::uint64_t from) noexcept {
+#if defined(SEEK_HOLE) && !defined(ZOLT_PORTABLE_POSIX)
   return ::lseek(fd, static_cast<off_t>(from), SEEK_HOLE);
+#else
+  // POSIX has no way to ask for holes.
+  (void)fd;
+  (void)from;
+  errno = ENOSYS;
+  return -1;
+#endif
 }
 
 int set_blocking(int fd) noexcept {

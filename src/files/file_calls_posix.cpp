@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+// POSIX calls, with Linux's unnamed files (O_TMPFILE, linkat) and renames
+// that keep an existing name (renameat2) where they exist;
+// ZOLT_PORTABLE_POSIX forces the portable forms, as a system without them
+// runs.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -45,15 +49,23 @@ int rename_replacing(const std::string& from, const std::string& to) noexcept {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+#if defined(__linux__) && !defined(ZOLT_PORTABLE_POSIX)
+#define ZOLT_LINUX_CALLS 1
+#endif
+
 int rename_no_replace(const std::string& from, const std::string& to) noexcept {
+#ifdef ZOLT_LINUX_CALLS
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without it: a second name, then the first one dropped.
+#endif
+  // A file system or system without it: a second name, which link() gives
+  // only when it is free, then the first one dropped.
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   ::unlink(from.c_str());
   return 0;
 }
 
+#ifdef ZOLT_LINUX_CALLS
 int open_unnamed(const std::string& folder) noexcept {
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
@@ -69,6 +81,15 @@ int link_unnamed(int fd, const std::string& to) noexcept {
   if (::linkat(AT_FDCWD, self, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   return errno;
 }
+#else
+// Without unnamed files the writers use a hidden one.
+int open_unnamed(const std::string&) noexcept {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+int link_unnamed(int, const std::string&) noexcept { return EOPNOTSUPP; }
+#endif
 
 int set_permissions(int fd, unsigned bits) noexcept {
   return ::fchmod(fd, static_cast<mode_t>(bits)) == 0 ? 0 : errno;
