@@ -31,23 +31,25 @@ std::string text_of(const InstanceId& id) {
   return text;
 }
 
-// What opening a file holding `content` to append instance `id` says:
+// What appending a copy of instance `id` to a file holding `content` says:
 // "(no error)", or the refusal after the file's name, without the advice.
 // The append is never committed.
 std::string verdict(const InstanceId& id, const std::string& content) {
   TempDir dir;
   const std::string path = (dir / "f.txt").string();
   write_file(path, content);
+  const std::string copy = text_of(id);
   const std::string failure = error_message([&] {
     zolt::AppendFile file(path, {}, zolt::whole_copies_of(id, 0, ""));
-    file.write("x", 1);
+    file.write(copy.data(), copy.size());
   });
   EXPECT_EQ(read_file(path), content) << "the file is left as it was";
   return failure.rfind(path, 0) == 0 ? failure.substr(path.size() + 1) : failure;
 }
 
 // A small instance, whose first and last stretches overlap, and one with
-// more pairs than a stretch holds, so that a copy's middle is not read.
+// more pairs than the two stretches checked before the append hold, whose
+// middle is compared while the new copy is written.
 TEST(WholeCopies, OnlyWholeCopiesOfTheSameInstanceAreAppendedTo) {
   const std::string foreign = "holds another instance or foreign data; not appending to it";
   const std::string accepted = "(no error)";
@@ -56,6 +58,10 @@ TEST(WholeCopies, OnlyWholeCopiesOfTheSameInstanceAreAppendedTo) {
     const std::string copy = text_of(id);
     const std::string last_changed = copy.substr(0, copy.size() - 4) + "9 \r\n";
     const std::string first_line = copy.substr(0, copy.find('\n') + 1);
+    std::string middle_changed = copy;
+    middle_changed[copy.find(" \r\n", copy.size() / 2) - 1] ^= 1;
+    std::string middle_zeros = copy;
+    middle_zeros.replace(copy.size() / 2, 64, 64, '\0');
     const std::vector<std::pair<std::string, std::string>> cases{
         {copy, accepted},
         {copy + copy + copy, accepted},
@@ -68,6 +74,8 @@ TEST(WholeCopies, OnlyWholeCopiesOfTheSameInstanceAreAppendedTo) {
         {text_of({WeightType::II, N, 1u, 1}), foreign},
         {copy + text_of({WeightType::I, N, 1u, 2}), foreign},
         {copy + last_changed, foreign},
+        {middle_changed, foreign},
+        {copy + middle_zeros + copy, foreign},
         {std::string(copy.size(), ' '), foreign},
         {"x" + copy, foreign},
     };

@@ -253,6 +253,49 @@ TEST(ZoltGenerate, TargetsThatAreRefused) {
   }
 }
 
+// Copies that depart from the instance only in their middle, beyond the
+// stretches checked before the append (zeros a preallocating download
+// leaves, a weight changed in the second copy, the lines of another seed
+// in the same place): the whole file is compared while the new copy is
+// written, the append is undone and the file left as it was.
+TEST(ZoltGenerate, AppendsOnlyAfterCopiesWholeToTheirMiddle) {
+  const std::string one = zolt::test::plain_instance_text({WeightType::I, 300, 1u, 1});
+  const std::string other_seed = zolt::test::plain_instance_text({WeightType::I, 300, 2u, 1});
+  const std::size_t middle = one.find('\n', one.size() / 2) + 1;
+  std::string zeros = one;
+  zeros.replace(middle, 4096, std::string(4096, '\0'));
+  std::string changed = one;
+  changed[one.find(" \r\n", middle) - 1] ^= 1;  // the last digit of a weight
+  // Another seed's bytes in place of one line from `middle`, where they
+  // end in a line end too: a copy joined from two seeds' text.
+  std::string joined = one;
+  for (std::size_t at = middle; joined == one;) {
+    const std::size_t end = one.find('\n', at) + 1;
+    if (other_seed.compare(at, end - at, one, at, end - at) != 0 && other_seed[end - 1] == '\n')
+      joined.replace(at, end - at, other_seed, at, end - at);
+    at = end;
+  }
+  const std::string refused =
+      "zolt: ./QORI1_300-s1.txt holds another instance or foreign data; not appending to it ('zolt verify' "
+      "tells what it holds; 'zolt generate --replace' writes it anew)\n";
+  for (const std::string& content : {zeros, one + changed, joined}) {
+    for (const char* jobs : {"1", "4"}) {
+      TempDir dir;
+      write_file(dir / "QORI1_300-s1.txt", content);
+      const Outcome o =
+          zolt_in(dir.path(), {"generate", "-t", "I", "-n", "300", "-s", "1", "-i", "1", "-j", jobs});
+      EXPECT_EQ(o.exit_code, 1) << jobs;
+      EXPECT_EQ(o.err, refused);
+      EXPECT_TRUE(read_file(dir / "QORI1_300-s1.txt") == content) << "the file changed, -j " << jobs;
+    }
+  }
+  // Whole copies are still appended to.
+  TempDir dir;
+  write_file(dir / "QORI1_300-s1.txt", one + one);
+  ASSERT_EQ(zolt_in(dir.path(), {"generate", "-t", "I", "-n", "300", "-s", "1", "-i", "1"}).exit_code, 0);
+  EXPECT_TRUE(read_file(dir / "QORI1_300-s1.txt") == one + one + one);
+}
+
 // The output folder removed while a run waits for a file in it: every
 // writer says so once and ends at once, with nothing left.
 TEST(ZoltGenerate, OutputFolderRemovedDuringTheRun) {

@@ -5,6 +5,7 @@
 // removed when this append created it).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,10 +39,23 @@ class ZOLT_API ExistingContent {
   // file; throws zolt::Error "cannot read X: reason".
   std::size_t read_at(std::uint64_t offset, char* out, std::size_t size) const;
 
+  // Asks the append to compare every byte it writes with the byte at the
+  // same place in each copy the file holds, size() / copy_size of them, so
+  // that the whole file is checked while the new copy is made and written:
+  // a difference, or an append that is not one copy long, fails the write or
+  // the commit with zolt::Error `refusal`, and the append is undone.
+  void compare_copies_while_appending(std::uint64_t copy_size, std::string refusal) const;
+
  private:
+  friend class AppendFile;
+  struct Comparison {
+    std::uint64_t copy_size = 0;  // 0: nothing to compare
+    std::string refusal;
+  };
   int fd_;
   std::uint64_t size_;
   std::string path_;
+  Comparison* comparison_ = nullptr;
 };
 
 // Called with the lock held, before anything is appended, for a file that
@@ -97,7 +111,13 @@ class ZOLT_API AppendFile {
   bool open_existing(const std::string& path, const WaitNotice& on_wait);
   void take_existing(const std::string& path, const ExistingCheck& check);
 
+  // The copies compared with what is written, bytes compared so far.
+  void compare(const char* data, std::size_t size, std::uint64_t offset);
+
   std::unique_ptr<detail::GuardedFile> file_;
+  std::unique_ptr<ExistingContent::Comparison> comparison_;
+  std::unique_ptr<std::atomic<std::uint64_t>> compared_;
+  std::uint64_t appended_ = 0;  // by write()
 };
 
 }  // namespace zolt

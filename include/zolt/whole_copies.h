@@ -14,8 +14,10 @@
 namespace zolt {
 
 // A check for AppendFile: the file must hold k whole copies of instance
-// `id`, that is its size a whole multiple of the instance's exact size and
-// the first and last stretch of every copy the instance's. Otherwise it
+// `id`, that is its size a whole multiple of the instance's exact size, the
+// first and last stretch of every copy the instance's (checked before the
+// append), and every other byte too (compared with the new copy while it
+// is written, the append undone on a difference). Otherwise it
 // throws zolt::Error saying what was found, "X holds 1 whole copy and part
 // of another; not appending to it" or "X holds another instance or foreign
 // data; not appending to it", followed by `advice`. The size is computed on

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "common/file_lock.h"
 #include "common/file_reads.h"
@@ -44,8 +45,16 @@ std::size_t ExistingContent::read_at(std::uint64_t offset, char* out, std::size_
   return detail::read_fully_at(fd_, offset, out, size, path_);
 }
 
+void ExistingContent::compare_copies_while_appending(std::uint64_t copy_size, std::string refusal) const {
+  if (comparison_ == nullptr || copy_size == 0) return;
+  comparison_->copy_size = copy_size;
+  comparison_->refusal = std::move(refusal);
+}
+
 AppendFile::AppendFile(const std::string& path, const WaitNotice& on_wait, const ExistingCheck& check)
-    : file_(std::make_unique<GuardedFile>(path)) {
+    : file_(std::make_unique<GuardedFile>(path)),
+      comparison_(std::make_unique<ExistingContent::Comparison>()),
+      compared_(std::make_unique<std::atomic<std::uint64_t>>(0)) {
   try {
     detail::refuse_unless_regular(path);
     for (int attempt = 1;; ++attempt) {
@@ -121,7 +130,8 @@ void AppendFile::take_existing(const std::string& path, const ExistingCheck& che
     throw_system_error("cannot open", path, err);
   const std::uint64_t size = locked.size;
   if (size > 0) {
-    const ExistingContent existing(f.fd, size, path);
+    ExistingContent existing(f.fd, size, path);
+    existing.comparison_ = comparison_.get();
     check ? check(existing) : refuse_broken_end(existing);
   }
   const std::lock_guard lock(f.mutex);
@@ -139,14 +149,47 @@ AppendFile::~AppendFile() {
   file_->release_locked();
 }
 
-void AppendFile::write(const char* data, std::size_t size) { file_->write(data, size); }
+void AppendFile::write(const char* data, std::size_t size) {
+  compare(data, size, appended_);
+  file_->write(data, size);
+  appended_ += size;
+}
 
 void AppendFile::write_at(const char* data, std::size_t size, std::uint64_t offset) {
+  compare(data, size, offset);
   file_->write_at(data, size, offset);
+}
+
+void AppendFile::compare(const char* data, std::size_t size, std::uint64_t offset) {
+  const ExistingContent::Comparison& c = *comparison_;
+  if (c.copy_size == 0) return;
+  if (offset > c.copy_size || size > c.copy_size - offset) throw Error(c.refusal);
+  const std::uint64_t copies = file_->old_size / c.copy_size;
+  // Read in pieces: a chunk of text may be many megabytes.
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  std::vector<char> found(std::min(size, kPiece));
+  for (std::uint64_t k = 0; k < copies; ++k) {
+    for (std::size_t done = 0; done < size; done += found.size()) {
+      const std::size_t n = std::min(found.size(), size - done);
+      const std::uint64_t at = k * c.copy_size + offset + done;
+      if (detail::read_fully_at(file_->fd, at, found.data(), n, file_->shown()) != n ||
+          std::memcmp(found.data(), data + done, n) != 0)
+        throw Error(c.refusal);
+    }
+  }
+  compared_->fetch_add(size);
 }
 
 void AppendFile::commit() {
   GuardedFile& f = *file_;
+  // Every byte of every copy was compared only when one whole copy was
+  // written.
+  if (comparison_->copy_size != 0 && compared_->load() != comparison_->copy_size) {
+    const std::lock_guard lock(f.mutex);
+    const std::string undo_failure = f.undo_locked();
+    f.release_locked();
+    throw Error(detail::with_undo_failure(comparison_->refusal, undo_failure));
+  }
   const std::lock_guard lock(f.mutex);
   f.check_unchanged_locked();
   if (const int err = f.close_first_copy_locked(); err != 0) {

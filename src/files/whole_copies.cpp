@@ -66,7 +66,15 @@ void check_copies(const ExistingContent& existing, const InstanceId& id, const s
       refuse(foreign);
   }
   const std::uint64_t rest = existing.size() % size;
-  if (rest == 0) return;
+  if (rest == 0) {
+    // The stretches above catch another seed or size at once; the rest of
+    // every copy (zeros a download left, parts of two seeds joined) is
+    // compared with the new copy as it is written, at the cost of reading
+    // the file once.
+    existing.compare_copies_while_appending(
+        size, existing.path() + " holds " + foreign + "; not appending to it" + advice);
+    return;
+  }
   if (!holds_at(existing, whole * size,
                 head.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(rest, head.size())))))
     refuse(foreign);
