@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -130,6 +131,161 @@ BENCHMARK(BM_SwapChangeList) ZOLT_SUBSET_SIZES;
 BENCHMARK(BM_SwapChangePlainLoop) ZOLT_SUBSET_SIZES;
 BENCHMARK(BM_SwapChangeGains) ZOLT_SUBSET_SIZES;
 BENCHMARK(BM_SwapMoveGains) ZOLT_SUBSET_SIZES;
+
+// The best-improvement swap scan of a local search with k = N/10 points
+// from one random start: every (out, in) pair evaluated once, the best
+// kept. The library's gains against the loop a solver writes by hand over
+// its own std::vector<double> matrix and gains, reading out's row along
+// the row. Items are evaluated swaps.
+const zolt::InstanceMatrix& matrix_of(int N) {
+  static const zolt::InstanceMatrix m3000 = zolt::make_instance({zolt::WeightType::I, 3000, 3000u, 1});
+  return N == 3000 ? m3000 : matrix();
+}
+
+std::vector<int> start_of(int N) {
+  std::vector<int> all(static_cast<std::size_t>(N));
+  std::iota(all.begin(), all.end(), 0);
+  std::shuffle(all.begin(), all.end(), std::mt19937(11));
+  all.resize(static_cast<std::size_t>(N / 10));
+  return all;
+}
+
+// What a solver keeps by hand: the matrix as a plain vector, one gain per
+// point (its weight to the subset) and one flag per point.
+struct HandSearch {
+  int N;
+  std::vector<double> d;
+  std::vector<double> gain;
+  std::vector<char> in;
+  std::vector<int> points;
+
+  explicit HandSearch(int n)
+      : N(n),
+        d(matrix_of(n).weights.begin(), matrix_of(n).weights.end()),
+        gain(static_cast<std::size_t>(n), 0.0),
+        in(static_cast<std::size_t>(n), 0),
+        points(start_of(n)) {
+    for (const int p : points) {
+      in[static_cast<std::size_t>(p)] = 1;
+      const double* row = &d[static_cast<std::size_t>(p) * static_cast<std::size_t>(N)];
+      for (int q = 0; q < N; ++q) gain[static_cast<std::size_t>(q)] += row[q];
+    }
+  }
+  const double* row(int p) const { return &d[static_cast<std::size_t>(p) * static_cast<std::size_t>(N)]; }
+  // The best swap's change; every (out, in) pair evaluated.
+  double best_swap() const {
+    double best = -1e300;
+    for (const int out : points) {
+      const double* r = row(out);
+      const double g_out = gain[static_cast<std::size_t>(out)];
+      for (int q = 0; q < N; ++q) {
+        if (in[static_cast<std::size_t>(q)]) continue;
+        const double change = gain[static_cast<std::size_t>(q)] - r[q] - g_out;
+        if (change > best) best = change;
+      }
+    }
+    return best;
+  }
+  void swap(int out, int p) {
+    const double* r_out = row(out);
+    const double* r_in = row(p);
+    for (int q = 0; q < N; ++q) gain[static_cast<std::size_t>(q)] += r_in[q] - r_out[q];
+    in[static_cast<std::size_t>(out)] = 0;
+    in[static_cast<std::size_t>(p)] = 1;
+  }
+};
+
+int first_outside(const std::vector<int>& points, int N) {
+  std::vector<char> in(static_cast<std::size_t>(N), 0);
+  for (const int p : points) in[static_cast<std::size_t>(p)] = 1;
+  int p = 0;
+  while (in[static_cast<std::size_t>(p)] != 0) ++p;
+  return p;
+}
+
+void set_swaps_scanned(benchmark::State& state, int N) {
+  const std::int64_t k = N / 10;
+  state.SetItemsProcessed(state.iterations() * k * (N - k));
+}
+
+void BM_ScanSwapsHand(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  const HandSearch search(N);
+  for (auto _ : state) benchmark::DoNotOptimize(search.best_swap());
+  set_swaps_scanned(state, N);
+}
+
+// Each evaluation one call of change_swapping, as a solver writes it with
+// the gains of the library.
+void BM_ScanSwapsGainsCalls(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  const zolt::SubsetGains gains(matrix_of(N), start_of(N));
+  for (auto _ : state) {
+    double best = -1e300;
+    for (const int out : gains.points()) {
+      for (int q = 0; q < N; ++q) {
+        if (gains.contains(q)) continue;
+        const double change = gains.change_swapping(out, q);
+        if (change > best) best = change;
+      }
+    }
+    benchmark::DoNotOptimize(best);
+  }
+  set_swaps_scanned(state, N);
+}
+
+// The library's scan of every swap, one call.
+void BM_ScanBestSwap(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  const zolt::SubsetGains gains(matrix_of(N), start_of(N));
+  for (auto _ : state) benchmark::DoNotOptimize(gains.best_swap());
+  set_swaps_scanned(state, N);
+}
+
+// The same over the exact hundredths: int16 weights, int64 gains.
+void BM_ScanBestSwapHundredths(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  const zolt::InstanceMatrixI16 h =
+      zolt::make_instance_i16({zolt::WeightType::I, N, N == 3000 ? 3000u : 5000u, 1});
+  const zolt::SubsetGainsI16 gains(h, start_of(N));
+  for (auto _ : state) benchmark::DoNotOptimize(gains.best_swap());
+  set_swaps_scanned(state, N);
+}
+
+// A swap made and undone; items are moves.
+void BM_MoveHand(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  HandSearch search(N);
+  const int out = search.points[0];
+  const int in = first_outside(search.points, N);
+  for (auto _ : state) {
+    search.swap(out, in);
+    search.swap(in, out);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+
+void BM_MoveGains(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  const std::vector<int> points = start_of(N);
+  zolt::SubsetGains gains(matrix_of(N), points);
+  const int out = points[0];
+  const int in = first_outside(points, N);
+  for (auto _ : state) {
+    gains.swap(out, in);
+    gains.swap(in, out);
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+
+#define ZOLT_SCAN_SIZES ->Arg(3000)->Arg(5000)->ArgName("N")->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_ScanSwapsHand) ZOLT_SCAN_SIZES;
+BENCHMARK(BM_ScanSwapsGainsCalls) ZOLT_SCAN_SIZES;
+BENCHMARK(BM_ScanBestSwap) ZOLT_SCAN_SIZES;
+BENCHMARK(BM_ScanBestSwapHundredths) ZOLT_SCAN_SIZES;
+BENCHMARK(BM_MoveHand) ZOLT_SCAN_SIZES;
+BENCHMARK(BM_MoveGains) ZOLT_SCAN_SIZES;
 
 // A fresh matrix of its own each time, against the fill of a reused one;
 // giving the matrix back is the caller's time, not make_instance's.

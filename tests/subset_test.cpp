@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -225,6 +227,98 @@ TEST(Subset, GainsFollowEveryMove) {
   f.N = m.N;
   for (const double w : m.weights) f.weights.push_back(static_cast<float>(w));
   walk_with_gains(f);
+}
+
+// The scans of the whole neighbourhood against every move tried one by
+// one, ties to the lowest points, in each form of weights; subsets from
+// empty to all points.
+template <class T>
+void scans_against_brute_force(zolt::BasicInstanceView<T> m) {
+  using G = typename zolt::BasicSubsetGains<T>::gain_type;
+  std::mt19937 random(5);
+  for (const std::size_t k : {0, 1, 2, 7, 30, 59, 60}) {
+    std::vector<int> all(static_cast<std::size_t>(m.N()));
+    std::iota(all.begin(), all.end(), 0);
+    std::shuffle(all.begin(), all.end(), random);
+    all.resize(k);
+    const zolt::BasicSubsetGains<T> gains(m, all);
+    int enter = -1;
+    int leave = -1;
+    int swap_in = -1;
+    int swap_out = -1;
+    G best_in{};
+    G best_out{};
+    G best_swap{};
+    for (int p = 0; p < m.N(); ++p) {
+      if (!gains.contains(p) && (enter < 0 || gains.change_entering(p) > best_in)) {
+        enter = p;
+        best_in = gains.change_entering(p);
+      }
+      if (gains.contains(p) && (leave < 0 || gains.change_leaving(p) > best_out)) {
+        leave = p;
+        best_out = gains.change_leaving(p);
+      }
+      for (int q = 0; gains.contains(p) && q < m.N(); ++q) {
+        if (!gains.contains(q) && (swap_out < 0 || gains.change_swapping(p, q) > best_swap)) {
+          swap_out = p;
+          swap_in = q;
+          best_swap = gains.change_swapping(p, q);
+        }
+      }
+    }
+    const auto e = gains.best_entering();
+    const auto l = gains.best_leaving();
+    const auto s = gains.best_swap();
+    EXPECT_EQ(e.enter, enter) << k;
+    EXPECT_EQ(e.leave, -1) << k;
+    EXPECT_EQ(e.change, best_in) << k;
+    EXPECT_EQ(l.leave, leave) << k;
+    EXPECT_EQ(l.enter, -1) << k;
+    EXPECT_EQ(l.change, best_out) << k;
+    EXPECT_EQ(s.leave, swap_out) << k;
+    EXPECT_EQ(s.enter, swap_in) << k;
+    EXPECT_EQ(s.change, best_swap) << k;
+  }
+}
+
+TEST(Subset, ScansAreTheBestOfEveryMove) {
+  const zolt::InstanceId id{zolt::WeightType::I, 60, 3000u, 1};
+  const InstanceMatrix m = zolt::make_instance(id);
+  scans_against_brute_force<double>(m);
+  scans_against_brute_force<float>(zolt::make_instance_f32(id));
+  scans_against_brute_force<std::int16_t>(zolt::make_instance_i16(id));
+  // Ties: every weight alike, so every move of a kind changes the same.
+  zolt::InstanceMatrixI16 flat;
+  flat.N = 60;
+  flat.weights.assign(3600, 5);
+  scans_against_brute_force<std::int16_t>(flat);
+}
+
+// Over hundredths every gain and the weight are exact integers: the sum of
+// the pairs' texts without their points, after any walk.
+TEST(Subset, HundredthsGainsAreExact) {
+  const zolt::InstanceId id{zolt::WeightType::II, 200, 1000u, 3};
+  const zolt::InstanceMatrixI16 h = zolt::make_instance_i16(id);
+  const InstanceMatrix d = zolt::make_instance(id);
+  zolt::SubsetGainsI16 gains(h, {4, 9});
+  std::mt19937 random(2);
+  for (int step = 0; step < 400; ++step) {
+    const int p = static_cast<int>(random() % 200);
+    gains.contains(p) ? gains.leave(p) : gains.enter(p);
+  }
+  std::int64_t weight = 0;
+  for (const int a : gains.points()) {
+    for (const int b : gains.points()) {
+      if (a < b) weight += std::llround(d(a, b) * 100);
+    }
+  }
+  EXPECT_EQ(gains.weight(), weight);
+  for (int r = 0; r < 200; ++r) {
+    std::int64_t links = 0;
+    for (const int q : gains.points()) links += q == r ? 0 : h(r, q);
+    ASSERT_EQ(gains.gains()[static_cast<std::size_t>(r)], links) << r;
+    ASSERT_EQ(gains.members()[static_cast<std::size_t>(r)] != 0, gains.contains(r)) << r;
+  }
 }
 
 TEST(Subset, WrongCallsThrowWithTheReason) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "zolt/export.h"
@@ -13,9 +15,10 @@
 
 namespace zolt {
 
-// Sums are taken in double with compensation, so that they are exact to the
-// last few bits whatever the order of the points, and a change added to the
-// weight before agrees with the weight after to rounding.
+// The list and flag forms take their sums in double with compensation, so
+// that they are exact to the last few bits whatever the order of the
+// points; they are O(k) or O(N) per change. The gains below are what a
+// search's hot loop uses.
 
 // A subset as a list of its points (from 0, distinct, in any order): the
 // forms a local search uses, O(k) for k points.
@@ -63,14 +66,38 @@ ZOLT_API double subset_weight_change_entering(const InstanceMatrixF32& m, const 
 ZOLT_API double subset_weight_change_leaving(const InstanceMatrix& m, const std::vector<bool>& in, int p);
 ZOLT_API double subset_weight_change_leaving(const InstanceMatrixF32& m, const std::vector<bool>& in, int p);
 
+namespace detail {
+[[noreturn]] ZOLT_API void subset_point_out_of_range(int p, int N);
+[[noreturn]] ZOLT_API void subset_wrong_side(int p, bool inside);
+}  // namespace detail
+
+// A move of a local search and what it changes: the point that enters, the
+// point that leaves (-1 where none does), and the change of the weight.
+template <class G>
+struct SubsetMove {
+  int enter = -1;
+  int leave = -1;
+  G change{};
+};
+
 // The usual structure of a local search over subsets: the current subset
 // and, for every point, its gain, the total weight between it and the
-// subset's points (itself left out). The change of any move is then O(1)
-// and making a move O(N). The weights must outlive the structure; gains and
-// the weight are kept with compensated sums.
+// subset's points (itself left out). The change of any move is then O(1),
+// inline, and making a move O(N). The weights must outlive the structure.
+//
+// Sums: over int16 hundredths (InstanceViewI16) gains and weight are exact
+// 64-bit integers. Over doubles or floats they are plain sums in double,
+// which the file values need no more: each gain adds at most N + m weights
+// (m moves made) below 10 in magnitude, so its rounding error stays below
+// (N + m) * 10 * N * 2^-53, about 3e-8 for N = 5000 after 10^6 moves, far
+// below the half hundredth that the files' two decimals can tell.
 template <class T>
 class BasicSubsetGains {
  public:
+  // The type of gains, changes and the weight.
+  using gain_type = std::conditional_t<std::is_integral_v<T>, std::int64_t, double>;
+  using Move = SubsetMove<gain_type>;
+
   // The empty subset of the view's points.
   ZOLT_API explicit BasicSubsetGains(BasicInstanceView<T> m);
   // The subset of these points. O(N k). Throws zolt::Error as
@@ -81,19 +108,50 @@ class BasicSubsetGains {
   // The points in the subset, in no fixed order.
   const std::vector<int>& points() const { return points_; }
   std::size_t size() const { return points_.size(); }
+  // One flag per point: 1 for the subset's points.
+  const std::vector<std::uint8_t>& members() const { return in_; }
+  // Every point's gain, [p] for point p.
+  const std::vector<gain_type>& gains() const { return gain_; }
+  // The weight of the subset.
+  gain_type weight() const { return weight_; }
+
   // Unless stated otherwise, p is any point from 0 to N - 1; those below
   // throw zolt::Error for another p.
-  ZOLT_API bool contains(int p) const;
-  // The weight of the subset.
-  double weight() const { return weight_ + weight_carry_; }
+  bool contains(int p) const {
+    check_range(p);
+    return in_[static_cast<std::size_t>(p)] != 0;
+  }
   // The total weight between p and the points of the subset other than p.
-  ZOLT_API double gain(int p) const;
+  gain_type gain(int p) const {
+    check_range(p);
+    return gain_[static_cast<std::size_t>(p)];
+  }
 
   // The change of the weight if p entered (p not in the subset), left (p in
   // it), or if `out` (in it) left and `in` (not in it) entered. O(1).
-  ZOLT_API double change_entering(int p) const;
-  ZOLT_API double change_leaving(int p) const;
-  ZOLT_API double change_swapping(int out, int in) const;
+  gain_type change_entering(int p) const {
+    if (contains(p)) detail::subset_wrong_side(p, false);
+    return gain_[static_cast<std::size_t>(p)];
+  }
+  gain_type change_leaving(int p) const {
+    if (!contains(p)) detail::subset_wrong_side(p, true);
+    return -gain_[static_cast<std::size_t>(p)];
+  }
+  gain_type change_swapping(int out, int in) const {
+    if (!contains(out)) detail::subset_wrong_side(out, true);
+    if (contains(in)) detail::subset_wrong_side(in, false);
+    // gain(in) counts the link to `out`, which leaves; read along out's row.
+    return gain_[static_cast<std::size_t>(in)] - static_cast<gain_type>(m_.row(out)[in]) -
+           gain_[static_cast<std::size_t>(out)];
+  }
+
+  // The best moves of the whole neighbourhood, ties to the lowest point
+  // numbers: the best point to enter (O(N)), to leave (O(N)), and the best
+  // swap (O(k N)). A move of change 0 and no point (-1) when there is none:
+  // no point outside, none inside, or neither.
+  ZOLT_API Move best_entering() const;
+  ZOLT_API Move best_leaving() const;
+  ZOLT_API Move best_swap() const;
 
   // The moves themselves. O(N).
   ZOLT_API void enter(int p);
@@ -101,17 +159,21 @@ class BasicSubsetGains {
   ZOLT_API void swap(int out, int in);  // NOLINT(bugprone-exception-escape): a move, not std::swap
 
  private:
+  void check_range(int p) const {
+    if (p < 0 || p >= m_.N()) detail::subset_point_out_of_range(p, m_.N());
+  }
   void move(int p, bool entering);
   BasicInstanceView<T> m_;
   std::vector<int> points_;
   std::vector<int> place_;  // [p]: p's index in points_, or -1
-  std::vector<double> gain_;
-  std::vector<double> carry_;  // the compensation of each gain
-  double weight_ = 0;
-  double weight_carry_ = 0;
+  std::vector<std::uint8_t> in_;
+  std::vector<gain_type> gain_;
+  gain_type weight_ = 0;
 };
 
 using SubsetGains = BasicSubsetGains<double>;
 using SubsetGainsF32 = BasicSubsetGains<float>;
+// Exact: gains and weight in whole hundredths.
+using SubsetGainsI16 = BasicSubsetGains<std::int16_t>;
 
 }  // namespace zolt

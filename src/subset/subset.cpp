@@ -4,11 +4,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "zolt/error.h"
 
 namespace zolt {
+
+namespace detail {
+
+void subset_point_out_of_range(int p, int N) {
+  throw Error("subset of an instance: point " + std::to_string(p) + " is not one of the " +
+              std::to_string(N) + " points (0 to " + std::to_string(N - 1) + ")");
+}
+
+void subset_wrong_side(int p, bool inside) {
+  throw Error(
+      "subset of an instance: point " + std::to_string(p) +
+      (inside ? " cannot leave: it is not in the subset" : " cannot enter: it is in the subset already"));
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -33,26 +50,11 @@ class Sum {
   double carry_ = 0;
 };
 
-// Neumaier's step on a pair (sum, carry) kept elsewhere, as in the gains.
-inline void add_to(double& sum, double& carry, double x) {
-  const double t = sum + x;
-  carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
-  sum = t;
-}
-
-[[noreturn]] void point_out_of_range(int p, int N) {
-  throw Error("subset of an instance: point " + std::to_string(p) + " is not one of the " +
-              std::to_string(N) + " points (0 to " + std::to_string(N - 1) + ")");
-}
-
-[[noreturn]] void wrong_side(int p, bool inside) {
-  throw Error(
-      "subset of an instance: point " + std::to_string(p) +
-      (inside ? " cannot leave: it is not in the subset" : " cannot enter: it is in the subset already"));
-}
+using detail::subset_point_out_of_range;
+using detail::subset_wrong_side;
 
 void check_range(int p, int N) {
-  if (p < 0 || p >= N) point_out_of_range(p, N);
+  if (p < 0 || p >= N) subset_point_out_of_range(p, N);
 }
 
 // Unless every listed point is a point of the view; with `distinct` also
@@ -72,7 +74,7 @@ void check_points(BasicInstanceView<T> m, const std::vector<int>& points, bool d
 template <class T>
 void check_listed(BasicInstanceView<T> m, const std::vector<int>& points, int p, bool inside) {
   check_range(p, m.N());
-  if ((std::find(points.begin(), points.end(), p) != points.end()) != inside) wrong_side(p, inside);
+  if ((std::find(points.begin(), points.end(), p) != points.end()) != inside) subset_wrong_side(p, inside);
 }
 
 // The weights between p and the listed points other than p.
@@ -145,7 +147,7 @@ template <class T>
 void check_point(const BasicInstanceMatrix<T>& m, const std::vector<bool>& in, int p, bool inside) {
   check_subset(m, in);
   check_range(p, m.N);
-  if (in[static_cast<std::size_t>(p)] != inside) wrong_side(p, inside);
+  if (in[static_cast<std::size_t>(p)] != inside) subset_wrong_side(p, inside);
 }
 
 // The weights between p and the other points of the subset.
@@ -232,8 +234,8 @@ template <class T>
 BasicSubsetGains<T>::BasicSubsetGains(BasicInstanceView<T> m)
     : m_(m),
       place_(static_cast<std::size_t>(m.N()), -1),
-      gain_(static_cast<std::size_t>(m.N()), 0.0),
-      carry_(static_cast<std::size_t>(m.N()), 0.0) {}
+      in_(static_cast<std::size_t>(m.N()), 0),
+      gain_(static_cast<std::size_t>(m.N()), 0) {}
 
 template <class T>
 BasicSubsetGains<T>::BasicSubsetGains(BasicInstanceView<T> m, const std::vector<int>& points)
@@ -244,69 +246,61 @@ BasicSubsetGains<T>::BasicSubsetGains(BasicInstanceView<T> m, const std::vector<
 }
 
 template <class T>
-bool BasicSubsetGains<T>::contains(int p) const {
-  check_range(p, N());
-  return place_[static_cast<std::size_t>(p)] >= 0;
-}
-
-template <class T>
-double BasicSubsetGains<T>::gain(int p) const {
-  check_range(p, N());
-  return gain_[static_cast<std::size_t>(p)] + carry_[static_cast<std::size_t>(p)];
-}
-
-template <class T>
-double BasicSubsetGains<T>::change_entering(int p) const {
-  if (contains(p)) wrong_side(p, false);
-  return gain(p);
-}
-
-template <class T>
-double BasicSubsetGains<T>::change_leaving(int p) const {
-  if (!contains(p)) wrong_side(p, true);
-  return -gain(p);
-}
-
-template <class T>
-double BasicSubsetGains<T>::change_swapping(int out, int in) const {
-  if (!contains(out)) wrong_side(out, true);
-  if (contains(in)) wrong_side(in, false);
-  // gain(in) counts the link to `out`, which leaves.
-  return (gain(in) - static_cast<double>(m_(in, out))) - gain(out);
-}
-
-template <class T>
 void BasicSubsetGains<T>::enter(int p) {
-  if (contains(p)) wrong_side(p, false);
+  if (contains(p)) subset_wrong_side(p, false);
   move(p, true);
 }
 
 template <class T>
 void BasicSubsetGains<T>::leave(int p) {
-  if (!contains(p)) wrong_side(p, true);
+  if (!contains(p)) subset_wrong_side(p, true);
   move(p, false);
 }
 
 template <class T>
-void BasicSubsetGains<T>::swap(int out, int in) {  // NOLINT(bugprone-exception-escape): may refuse
-  if (!contains(out)) wrong_side(out, true);
-  if (contains(in)) wrong_side(in, false);
-  move(out, false);
-  move(in, true);
+void BasicSubsetGains<T>::swap(int out, int in) {     // NOLINT(bugprone-exception-escape): may refuse
+  const gain_type change = change_swapping(out, in);  // checks both points
+  // One pass over the gains for both rows, as a hand-written swap makes it.
+  const auto o = static_cast<std::size_t>(out);
+  const auto i = static_cast<std::size_t>(in);
+  const T* in_row = m_.row(in);
+  const T* out_row = m_.row(out);
+  const gain_type out_gain = gain_[o] + static_cast<gain_type>(in_row[o]);
+  const gain_type in_gain = gain_[i] - static_cast<gain_type>(out_row[i]);
+  gain_type* gain = gain_.data();
+  const std::size_t n = gain_.size();
+  for (std::size_t q = 0; q < n; ++q)
+    gain[q] += static_cast<gain_type>(in_row[q]) - static_cast<gain_type>(out_row[q]);
+  gain_[o] = out_gain;
+  gain_[i] = in_gain;
+  weight_ += change;
+  // `in` takes the place of `out`.
+  const int at = place_[o];
+  points_[static_cast<std::size_t>(at)] = in;
+  place_[i] = at;
+  place_[o] = -1;
+  in_[o] = 0;
+  in_[i] = 1;
 }
 
 // Every point's gain takes p's weight to it; the subset's weight takes p's
-// gain. p's own gain is left as it is: the links of p to the others.
+// gain. p's own gain is left as it is, whatever the diagonal holds: the
+// links of p to the others. One pass without a branch, which vectorises.
 template <class T>
 void BasicSubsetGains<T>::move(int p, bool entering) {
   const auto at = static_cast<std::size_t>(p);
-  const double change = entering ? gain(p) : -gain(p);
-  add_to(weight_, weight_carry_, change);
+  const gain_type own = gain_[at];
+  weight_ += entering ? own : -own;
   const T* row = m_.row(p);
-  const double sign = entering ? 1.0 : -1.0;
-  for (std::size_t q = 0; q < gain_.size(); ++q) {
-    if (q != at) add_to(gain_[q], carry_[q], sign * static_cast<double>(row[q]));
+  gain_type* gain = gain_.data();
+  const std::size_t n = gain_.size();
+  if (entering) {
+    for (std::size_t q = 0; q < n; ++q) gain[q] += static_cast<gain_type>(row[q]);
+  } else {
+    for (std::size_t q = 0; q < n; ++q) gain[q] -= static_cast<gain_type>(row[q]);
   }
+  gain_[at] = own;
+  in_[at] = entering ? 1 : 0;
   if (entering) {
     place_[at] = static_cast<int>(points_.size());
     points_.push_back(p);
@@ -320,7 +314,90 @@ void BasicSubsetGains<T>::move(int p, bool entering) {
   }
 }
 
+namespace {
+
+// The lowest-numbered point of the best value among those with flag `side`
+// (v[q] = sign * gain[q]); -1 when none has it.
+template <class G>
+int best_of(const std::vector<G>& gain, const std::vector<std::uint8_t>& in, std::uint8_t side, G sign) {
+  int best = -1;
+  G value{};
+  for (std::size_t q = 0; q < gain.size(); ++q) {
+    if (in[q] != side) continue;
+    const G v = sign * gain[q];
+    if (best < 0 || v > value) {
+      best = static_cast<int>(q);
+      value = v;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+template <class T>
+typename BasicSubsetGains<T>::Move BasicSubsetGains<T>::best_entering() const {
+  const int p = best_of<gain_type>(gain_, in_, 0, 1);
+  return p < 0 ? Move{} : Move{p, -1, gain_[static_cast<std::size_t>(p)]};
+}
+
+template <class T>
+typename BasicSubsetGains<T>::Move BasicSubsetGains<T>::best_leaving() const {
+  const int p = best_of<gain_type>(gain_, in_, 1, -1);
+  return p < 0 ? Move{} : Move{-1, p, -gain_[static_cast<std::size_t>(p)]};
+}
+
+namespace {
+
+// Below any change of a real swap: |gain - weight| < 2^62 for int64, and
+// finite for doubles.
+template <class G>
+constexpr G out_of_reach() {
+  if constexpr (std::is_integral_v<G>) {
+    return -(G{1} << 62);
+  } else {
+    return -std::numeric_limits<G>::max();
+  }
+}
+
+}  // namespace
+
+// For every point out of the subset, the best entering point against out's
+// row. The members' gains are put out of reach once per scan, so that the
+// inner loop is a plain max of gain - row along two arrays, with no branch,
+// which the compiler vectorises; the point of that max is looked for only
+// in a row that beats the best so far.
+template <class T>
+typename BasicSubsetGains<T>::Move BasicSubsetGains<T>::best_swap() const {
+  const std::size_t n = gain_.size();
+  if (points_.empty() || points_.size() == n) return {};
+  constexpr gain_type kOut = out_of_reach<gain_type>();
+  std::vector<gain_type> open(n);
+  for (std::size_t q = 0; q < n; ++q) open[q] = in_[q] != 0 ? kOut : gain_[q];
+  Move best;
+  bool found = false;
+  // Rows in increasing point order, so that ties go to the lowest points.
+  std::vector<int> outs = points_;
+  std::sort(outs.begin(), outs.end());
+  for (const int out : outs) {
+    const T* row = m_.row(out);
+    gain_type top = kOut;
+    for (std::size_t q = 0; q < n; ++q) {
+      const gain_type v = open[q] - static_cast<gain_type>(row[q]);
+      top = v > top ? v : top;
+    }
+    const gain_type change = top - gain_[static_cast<std::size_t>(out)];
+    if (found && !(change > best.change)) continue;
+    std::size_t q = 0;
+    while (open[q] - static_cast<gain_type>(row[q]) != top) ++q;
+    best = {static_cast<int>(q), out, change};
+    found = true;
+  }
+  return best;
+}
+
 template class BasicSubsetGains<double>;
 template class BasicSubsetGains<float>;
+template class BasicSubsetGains<std::int16_t>;
 
 }  // namespace zolt
