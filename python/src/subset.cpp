@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -69,13 +70,30 @@ class Gains {
     return std::visit(std::forward<F>(f), gains_);
   }
 
-  // Every point's gain, as one array: what a search scans for its best move.
-  py::array_t<double> all_gains() {
-    return with([](auto& g) {
+  // Every point's gain, as one array: what a search scans for its best
+  // move; with `outside`, the members' gains -inf, so that an argmax is
+  // the best point to add.
+  py::array_t<double> all_gains(bool outside) {
+    return with([outside](auto& g) {
       py::array_t<double> out(g.N());
       auto o = out.mutable_unchecked<1>();
-      for (int p = 0; p < g.N(); ++p) o(p) = g.gain(p);
+      const auto& gains = g.gains();
+      const auto& members = g.members();
+      for (std::size_t p = 0; p < gains.size(); ++p) {
+        o(static_cast<py::ssize_t>(p)) =
+            outside && members[p] != 0 ? -std::numeric_limits<double>::infinity() : gains[p];
+      }
       return out;
+    });
+  }
+
+  // A scan's move as (enter, leave, change), None for no point.
+  template <class Scan>
+  py::tuple best(Scan scan) {
+    return with([&](auto& g) {
+      const auto move = scan(g);
+      const auto point = [](int p) { return p < 0 ? py::object(py::none()) : py::object(py::int_(p)); };
+      return py::make_tuple(point(move.enter), point(move.leave), static_cast<double>(move.change));
     });
   }
 
@@ -103,7 +121,11 @@ void bind_subset(py::module_& m) {
       .def_property_readonly("points", &Gains::points)
       .def("__len__", [](Gains& g) { return g.with([](auto& s) { return s.size(); }); })
       .def("__contains__", [](Gains& g, int p) { return g.with([&](auto& s) { return s.contains(p); }); })
-      .def("gains", &Gains::all_gains)
+      .def("gains", &Gains::all_gains, py::arg("outside"))
+      .def("best_entering", [](Gains& g) { return g.best([](auto& s) { return s.best_entering(); }); })
+      .def("best_leaving", [](Gains& g) { return g.best([](auto& s) { return s.best_leaving(); }); })
+      .def("best_swap",
+           [](Gains& g) { return g.best([](auto& s) { return s.best_swap(); }); })
       .def("gain", [](Gains& g, int p) { return g.with([&](auto& s) { return s.gain(p); }); })
       .def("change_entering",
            [](Gains& g, int p) { return g.with([&](auto& s) { return s.change_entering(p); }); })

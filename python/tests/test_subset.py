@@ -53,6 +53,50 @@ def test_gains_follow_moves_and_give_the_best_one(matrix):
     )
 
 
+# The scans against every move tried in NumPy, ties to the lowest points.
+@pytest.mark.parametrize("points", [[], [5], [1, 2, 3, 77, 300], list(range(399)), list(range(400))])
+def test_scans_are_the_best_of_every_move(matrix, points):
+    g = zolt.SubsetGains(matrix, points)
+    inside = np.zeros(400, dtype=bool)
+    inside[points] = True
+    gains = g.gains()
+    outside_gains = g.gains(outside=True)
+    assert np.array_equal(outside_gains[~inside], gains[~inside]) and np.all(outside_gains[inside] == -np.inf)
+    e, l, s = g.best_entering(), g.best_leaving(), g.best_swap()
+    if inside.all():
+        assert e == zolt.SubsetMove(None, None, 0.0)
+    else:
+        best = int(np.argmax(outside_gains))
+        assert (e.enter, e.leave, e.change) == (best, None, gains[best])
+    if not inside.any():
+        assert l == zolt.SubsetMove(None, None, 0.0) and s == zolt.SubsetMove(None, None, 0.0)
+        return
+    leaving = np.where(inside, -gains, -np.inf)
+    assert (l.enter, l.leave, l.change) == (None, int(np.argmax(leaving)), -gains[int(np.argmax(leaving))])
+    if inside.all():
+        assert s == zolt.SubsetMove(None, None, 0.0)
+        return
+    # change[out, in] = gain[in] - m[out, in] - gain[out], over members x outsiders.
+    outs, ins = np.flatnonzero(inside), np.flatnonzero(~inside)
+    change = gains[ins][None, :] - matrix[np.ix_(outs, ins)] - gains[outs][:, None]
+    a, b = np.unravel_index(int(np.argmax(change)), change.shape)
+    assert (s.leave, s.enter) == (int(outs[a]), int(ins[b]))
+    assert s.change == pytest.approx(change[a, b], abs=1e-12)
+
+
+# A point array is checked before it becomes C ints, which would wrap.
+@pytest.mark.parametrize(
+    "points, value",
+    [([2**32, 1], "4294967296"), (np.array([2**32 + 5, 1]), "4294967301"),
+     (np.array([2**64 - 1], dtype=np.uint64), "18446744073709551615"), ([-1], "-1"), (np.array([400], dtype=np.int16), "400")],
+)
+def test_point_arrays_out_of_range_name_the_value(matrix, points, value):
+    for call in (lambda: zolt.subset_weight(matrix, points), lambda: zolt.SubsetGains(matrix, points),
+                 lambda: zolt.subset_change(matrix, points, enter=0)):
+        with pytest.raises(zolt.Error, match=f"point {value} is not one of the 400 points"):
+            call()
+
+
 def test_wrong_calls_raise(matrix):
     with pytest.raises(zolt.Error, match="point 2 is listed twice"):
         zolt.subset_weight(matrix, [2, 5, 2])

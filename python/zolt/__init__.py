@@ -45,6 +45,7 @@ __all__ = [
     "Error",
     "ReadInfo",
     "SubsetGains",
+    "SubsetMove",
     "Stats",
     "Verdict",
     "builds",
@@ -1062,12 +1063,17 @@ def _matrix(matrix: Any) -> np.ndarray:
     return matrix
 
 
-def _points(points: Any) -> np.ndarray:
+def _points(points: Any, n: int) -> np.ndarray:
     listed = np.asarray(points)
     if listed.size == 0:
         return np.empty(0, dtype=np.intc)
     if listed.ndim != 1 or listed.dtype.kind not in "iu":
         raise TypeError(f"points must be a one-dimensional array of integers, not {listed.dtype} of shape {listed.shape}")
+    # Checked before the conversion to C int, which would wrap 2**32 + 5 to 5.
+    outside = (listed < 0) | (listed >= n)
+    if outside.any():
+        value = listed[int(np.argmax(outside))]
+        raise Error(f"subset of an instance: point {value} is not one of the {n} points (0 to {n - 1})")
     return listed.astype(np.intc)
 
 
@@ -1110,7 +1116,7 @@ def subset_weight(matrix: Matrix, points: Any) -> float:
     >>> round(zolt.subset_weight(d, [0, 2, 3]), 2)  # 2.35 + 2.17 - 9.47
     -4.95
     """
-    return _core.subset_weight(_matrix(matrix), _points(points))
+    return _core.subset_weight(_matrix(matrix), _points(points, len(matrix)))
 
 
 def subset_change(
@@ -1154,7 +1160,40 @@ def subset_change(
     """
     e = None if enter is None else _point(enter, "enter")
     l = None if leave is None else _point(leave, "leave")
-    return _core.subset_change(_matrix(matrix), _points(points), e, l)
+    return _core.subset_change(_matrix(matrix), _points(points, len(matrix)), e, l)
+
+
+class SubsetMove(NamedTuple):
+    """A move of a local search and the change of the subset's weight it
+    makes: ``enter``, the point that enters, ``leave``, the point that
+    leaves (None where none does).
+
+    Parameters
+    ----------
+    enter, leave : int or None
+        The points, from 0.
+    change : float
+        The change of the weight.
+
+    Returns
+    -------
+    SubsetMove
+        Made by the scans of :class:`SubsetGains`.
+
+    Raises
+    ------
+    None
+        A plain record.
+
+    Examples
+    --------
+    >>> zolt.SubsetMove(enter=3, leave=None, change=1.5).enter
+    3
+    """
+
+    enter: Optional[int]
+    leave: Optional[int]
+    change: float
 
 
 class SubsetGains:
@@ -1202,7 +1241,7 @@ class SubsetGains:
 
     def __init__(self, matrix: Matrix, points: Any = ()) -> None:
         self._matrix = _matrix(matrix)
-        self._core = _core.SubsetGains(self._matrix, _points(points))
+        self._core = _core.SubsetGains(self._matrix, _points(points, len(self._matrix)))
 
     @property
     def weight(self) -> float:
@@ -1262,12 +1301,15 @@ class SubsetGains:
     def __contains__(self, point: Any) -> bool:
         return self._core.__contains__(_point(point, "point"))
 
-    def gains(self) -> "npt.NDArray[np.float64]":
-        """Every point's gain, as a float64 array of N.
+    def gains(self, outside: bool = False) -> "npt.NDArray[np.float64]":
+        """Every point's gain, as a float64 array of N; with ``outside=True``
+        the gains of the points outside the subset only, the members' entries
+        ``-inf``, so that ``argmax`` is the best point to add.
 
         Parameters
         ----------
-        None
+        outside : bool, default False
+            Put the members' gains out of reach.
 
         Returns
         -------
@@ -1285,7 +1327,87 @@ class SubsetGains:
         >>> print(g.gains())
         [ 2.35  1.88  2.35 -7.3 ]
         """
-        return self._core.gains()
+        return self._core.gains(bool(outside))
+
+    def best_entering(self) -> "SubsetMove":
+        """The best point to add, with the change it makes (ties to the
+        lowest point); ``enter`` None and change 0 when all points are in.
+
+        Parameters
+        ----------
+        None
+
+        Returns
+        -------
+        SubsetMove
+            ``enter``, ``leave`` (None) and ``change``.
+
+        Raises
+        ------
+        None
+            It scans kept gains.
+
+        Examples
+        --------
+        >>> m = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2]).best_entering()
+        >>> m.enter, m.leave, round(m.change, 2)
+        (1, None, 1.88)
+        """
+        return SubsetMove(*self._core.best_entering())
+
+    def best_leaving(self) -> "SubsetMove":
+        """The best point to take out, with its change (ties to the lowest
+        point); ``leave`` None and change 0 for the empty subset.
+
+        Parameters
+        ----------
+        None
+
+        Returns
+        -------
+        SubsetMove
+            ``enter`` (None), ``leave`` and ``change``.
+
+        Raises
+        ------
+        None
+            It scans kept gains.
+
+        Examples
+        --------
+        >>> m = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2]).best_leaving()
+        >>> m.enter, m.leave, round(m.change, 2)
+        (None, 0, -2.35)
+        """
+        return SubsetMove(*self._core.best_leaving())
+
+    def best_swap(self) -> "SubsetMove":
+        """The best swap of a point inside for one outside, with its change,
+        from every one of the k (N - k) swaps, in the C++ library's
+        vectorised scan (ties to the lowest leaving, then entering point);
+        both None and change 0 when there is no swap.
+
+        Parameters
+        ----------
+        None
+
+        Returns
+        -------
+        SubsetMove
+            ``enter``, ``leave`` and ``change``.
+
+        Raises
+        ------
+        None
+            It scans kept gains.
+
+        Examples
+        --------
+        >>> m = zolt.SubsetGains(zolt.instance("I", 4, seed=7), [0, 2]).best_swap()
+        >>> m.enter, m.leave, round(m.change, 2)
+        (1, 2, 3.46)
+        """
+        return SubsetMove(*self._core.best_swap())
 
     def gain(self, point: int) -> float:
         """The total weight between ``point`` and the subset's other points.
