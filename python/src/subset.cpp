@@ -124,8 +124,7 @@ void bind_subset(py::module_& m) {
       .def("gains", &Gains::all_gains, py::arg("outside"))
       .def("best_entering", [](Gains& g) { return g.best([](auto& s) { return s.best_entering(); }); })
       .def("best_leaving", [](Gains& g) { return g.best([](auto& s) { return s.best_leaving(); }); })
-      .def("best_swap",
-           [](Gains& g) { return g.best([](auto& s) { return s.best_swap(); }); })
+      .def("best_swap", [](Gains& g) { return g.best([](auto& s) { return s.best_swap(); }); })
       .def("gain", [](Gains& g, int p) { return g.with([&](auto& s) { return s.gain(p); }); })
       .def("change_entering",
            [](Gains& g, int p) { return g.with([&](auto& s) { return s.change_entering(p); }); })
