@@ -234,7 +234,7 @@ TEST(Subset, GainsFollowEveryMove) {
 // empty to all points.
 template <class T>
 void scans_against_brute_force(zolt::BasicInstanceView<T> m) {
-  using G = typename zolt::BasicSubsetGains<T>::gain_type;
+  using G = typename zolt::BasicSubsetGains<T>::Gain;
   std::mt19937 random(5);
   for (const std::size_t k : {0, 1, 2, 7, 30, 59, 60}) {
     std::vector<int> all(static_cast<std::size_t>(m.N()));

@@ -95,8 +95,8 @@ template <class T>
 class BasicSubsetGains {
  public:
   // The type of gains, changes and the weight.
-  using gain_type = std::conditional_t<std::is_integral_v<T>, std::int64_t, double>;
-  using Move = SubsetMove<gain_type>;
+  using Gain = std::conditional_t<std::is_integral_v<T>, std::int64_t, double>;
+  using Move = SubsetMove<Gain>;
 
   // The empty subset of the view's points.
   ZOLT_API explicit BasicSubsetGains(BasicInstanceView<T> m);
@@ -111,9 +111,9 @@ class BasicSubsetGains {
   // One flag per point: 1 for the subset's points.
   const std::vector<std::uint8_t>& members() const { return in_; }
   // Every point's gain, [p] for point p.
-  const std::vector<gain_type>& gains() const { return gain_; }
+  const std::vector<Gain>& gains() const { return gain_; }
   // The weight of the subset.
-  gain_type weight() const { return weight_; }
+  Gain weight() const { return weight_; }
 
   // Unless stated otherwise, p is any point from 0 to N - 1; those below
   // throw zolt::Error for another p.
@@ -122,26 +122,26 @@ class BasicSubsetGains {
     return in_[static_cast<std::size_t>(p)] != 0;
   }
   // The total weight between p and the points of the subset other than p.
-  gain_type gain(int p) const {
+  Gain gain(int p) const {
     check_range(p);
     return gain_[static_cast<std::size_t>(p)];
   }
 
   // The change of the weight if p entered (p not in the subset), left (p in
   // it), or if `out` (in it) left and `in` (not in it) entered. O(1).
-  gain_type change_entering(int p) const {
+  Gain change_entering(int p) const {
     if (contains(p)) detail::subset_wrong_side(p, false);
     return gain_[static_cast<std::size_t>(p)];
   }
-  gain_type change_leaving(int p) const {
+  Gain change_leaving(int p) const {
     if (!contains(p)) detail::subset_wrong_side(p, true);
     return -gain_[static_cast<std::size_t>(p)];
   }
-  gain_type change_swapping(int out, int in) const {
+  Gain change_swapping(int out, int in) const {
     if (!contains(out)) detail::subset_wrong_side(out, true);
     if (contains(in)) detail::subset_wrong_side(in, false);
     // gain(in) counts the link to `out`, which leaves; read along out's row.
-    return gain_[static_cast<std::size_t>(in)] - static_cast<gain_type>(m_.row(out)[in]) -
+    return gain_[static_cast<std::size_t>(in)] - static_cast<Gain>(m_.row(out)[in]) -
            gain_[static_cast<std::size_t>(out)];
   }
 
@@ -167,8 +167,8 @@ class BasicSubsetGains {
   std::vector<int> points_;
   std::vector<int> place_;  // [p]: p's index in points_, or -1
   std::vector<std::uint8_t> in_;
-  std::vector<gain_type> gain_;
-  gain_type weight_ = 0;
+  std::vector<Gain> gain_;
+  Gain weight_ = 0;
 };
 
 using SubsetGains = BasicSubsetGains<double>;

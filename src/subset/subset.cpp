@@ -258,19 +258,18 @@ void BasicSubsetGains<T>::leave(int p) {
 }
 
 template <class T>
-void BasicSubsetGains<T>::swap(int out, int in) {     // NOLINT(bugprone-exception-escape): may refuse
-  const gain_type change = change_swapping(out, in);  // checks both points
+void BasicSubsetGains<T>::swap(int out, int in) {  // NOLINT(bugprone-exception-escape): may refuse
+  const Gain change = change_swapping(out, in);    // checks both points
   // One pass over the gains for both rows, as a hand-written swap makes it.
   const auto o = static_cast<std::size_t>(out);
   const auto i = static_cast<std::size_t>(in);
   const T* in_row = m_.row(in);
   const T* out_row = m_.row(out);
-  const gain_type out_gain = gain_[o] + static_cast<gain_type>(in_row[o]);
-  const gain_type in_gain = gain_[i] - static_cast<gain_type>(out_row[i]);
-  gain_type* gain = gain_.data();
+  const Gain out_gain = gain_[o] + static_cast<Gain>(in_row[o]);
+  const Gain in_gain = gain_[i] - static_cast<Gain>(out_row[i]);
+  Gain* gain = gain_.data();
   const std::size_t n = gain_.size();
-  for (std::size_t q = 0; q < n; ++q)
-    gain[q] += static_cast<gain_type>(in_row[q]) - static_cast<gain_type>(out_row[q]);
+  for (std::size_t q = 0; q < n; ++q) gain[q] += static_cast<Gain>(in_row[q]) - static_cast<Gain>(out_row[q]);
   gain_[o] = out_gain;
   gain_[i] = in_gain;
   weight_ += change;
@@ -289,15 +288,15 @@ void BasicSubsetGains<T>::swap(int out, int in) {     // NOLINT(bugprone-excepti
 template <class T>
 void BasicSubsetGains<T>::move(int p, bool entering) {
   const auto at = static_cast<std::size_t>(p);
-  const gain_type own = gain_[at];
+  const Gain own = gain_[at];
   weight_ += entering ? own : -own;
   const T* row = m_.row(p);
-  gain_type* gain = gain_.data();
+  Gain* gain = gain_.data();
   const std::size_t n = gain_.size();
   if (entering) {
-    for (std::size_t q = 0; q < n; ++q) gain[q] += static_cast<gain_type>(row[q]);
+    for (std::size_t q = 0; q < n; ++q) gain[q] += static_cast<Gain>(row[q]);
   } else {
-    for (std::size_t q = 0; q < n; ++q) gain[q] -= static_cast<gain_type>(row[q]);
+    for (std::size_t q = 0; q < n; ++q) gain[q] -= static_cast<Gain>(row[q]);
   }
   gain_[at] = own;
   in_[at] = entering ? 1 : 0;
@@ -337,13 +336,13 @@ int best_of(const std::vector<G>& gain, const std::vector<std::uint8_t>& in, std
 
 template <class T>
 typename BasicSubsetGains<T>::Move BasicSubsetGains<T>::best_entering() const {
-  const int p = best_of<gain_type>(gain_, in_, 0, 1);
+  const int p = best_of<Gain>(gain_, in_, 0, 1);
   return p < 0 ? Move{} : Move{p, -1, gain_[static_cast<std::size_t>(p)]};
 }
 
 template <class T>
 typename BasicSubsetGains<T>::Move BasicSubsetGains<T>::best_leaving() const {
-  const int p = best_of<gain_type>(gain_, in_, 1, -1);
+  const int p = best_of<Gain>(gain_, in_, 1, -1);
   return p < 0 ? Move{} : Move{-1, p, -gain_[static_cast<std::size_t>(p)]};
 }
 
@@ -371,8 +370,8 @@ template <class T>
 typename BasicSubsetGains<T>::Move BasicSubsetGains<T>::best_swap() const {
   const std::size_t n = gain_.size();
   if (points_.empty() || points_.size() == n) return {};
-  constexpr gain_type kOut = out_of_reach<gain_type>();
-  std::vector<gain_type> open(n);
+  constexpr Gain kOut = out_of_reach<Gain>();
+  std::vector<Gain> open(n);
   for (std::size_t q = 0; q < n; ++q) open[q] = in_[q] != 0 ? kOut : gain_[q];
   Move best;
   bool found = false;
@@ -381,15 +380,15 @@ typename BasicSubsetGains<T>::Move BasicSubsetGains<T>::best_swap() const {
   std::sort(outs.begin(), outs.end());
   for (const int out : outs) {
     const T* row = m_.row(out);
-    gain_type top = kOut;
+    Gain top = kOut;
     for (std::size_t q = 0; q < n; ++q) {
-      const gain_type v = open[q] - static_cast<gain_type>(row[q]);
+      const Gain v = open[q] - static_cast<Gain>(row[q]);
       top = v > top ? v : top;
     }
-    const gain_type change = top - gain_[static_cast<std::size_t>(out)];
+    const Gain change = top - gain_[static_cast<std::size_t>(out)];
     if (found && !(change > best.change)) continue;
     std::size_t q = 0;
-    while (open[q] - static_cast<gain_type>(row[q]) != top) ++q;
+    while (open[q] - static_cast<Gain>(row[q]) != top) ++q;
     best = {static_cast<int>(q), out, change};
     found = true;
   }
