@@ -92,7 +92,14 @@ std::vector<int> parse_subset(std::string_view text, std::string_view name, int 
       const std::string_view token = text.substr(at, end - at);
       at = end;
       const int p = point_number(token);
-      if (p < 0) bad_subset(name, line, "'" + printable(token) + "' is not a point number");
+      if (p < 0) {
+        // Appended, not "'" + ...: GCC 12 at -O2 takes that form for an
+        // overlapping copy (-Wrestrict) on some targets.
+        std::string what(1, '\'');
+        what += printable(token);
+        what += "' is not a point number";
+        bad_subset(name, line, what);
+      }
       if (p < 1 || p > N) {
         bad_subset(name, line,
                    "point " + std::to_string(p) + " is not one of the " + std::to_string(N) +
