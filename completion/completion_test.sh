@@ -42,7 +42,7 @@ check() {
   fi
 }
 
-check "zolt " "builds generate help score stats verify"
+check "zolt " "builds generate help manifest score stats verify"
 check "zolt ge" "generate"
 check "zolt -" "--help --version -V -h"
 check "zolt generate --t" "--to-terminal --type"
@@ -73,7 +73,7 @@ check "zolt stats -t " "I II"
 check "zolt stats --j" "--jobs --json"
 check "zolt score -t " "I II"
 check "zolt score --c" "--claim"
-check "zolt help " "builds generate help score stats verify"
+check "zolt help " "builds generate help manifest score stats verify"
 check "zolt help gen" "generate"
 check "zolt help generate " ""
 

@@ -9,6 +9,7 @@ _zolt_options() {
     verify) echo "-h --help -t --type -n --points -i --instances --instance -s --seed --prefix -j --jobs --long --memory" ;;
     builds) echo "-h --help --json" ;;
     stats) echo "-h --help -t --type -n --points -s --seed -i --instances --json -j --jobs --long --memory" ;;
+    manifest) echo "-h --help -t --type -n --points -s --seed -i --instances --prefix --zstd --gzip --level --part --json -j --jobs" ;;
     score) echo "-h --help -t --type -n --points -s --seed -i --instances --claim --json -j --jobs" ;;
     help) echo "-h --help" ;;
     *) echo "-h --help -V --version" ;;
@@ -18,7 +19,7 @@ _zolt_options() {
 _zolt() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local subcommands="generate verify builds stats score help"
+  local subcommands="generate manifest verify builds stats score help"
   # "--type=I" comes as "--type" "=" "I" where = breaks words.
   if [[ $cur == "=" ]]; then
     prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -30,14 +31,14 @@ _zolt() {
   local sub="" i
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      generate | verify | builds | stats | score | help) sub=${COMP_WORDS[i]}; break ;;
+      generate | manifest | verify | builds | stats | score | help) sub=${COMP_WORDS[i]}; break ;;
     esac
   done
 
   COMPREPLY=()
   case $prev in
     -t | --type)
-      [[ $sub == generate || $sub == verify || $sub == stats || $sub == score ]] && COMPREPLY=($(compgen -W "I II" -- "$cur"))
+      [[ $sub == generate || $sub == manifest || $sub == verify || $sub == stats || $sub == score ]] && COMPREPLY=($(compgen -W "I II" -- "$cur"))
       return 0
       ;;
     -o | --output)

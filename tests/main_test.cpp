@@ -55,10 +55,10 @@ std::string see_help(const std::vector<std::string>& args) {
 TEST(ZoltUsage, WrongCallsAreRefused) {
   const std::string not_a_set = "is not a list of instance numbers from 1 upward, such as 7, 1-10 or 1,3,5-7";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-      {{}, "a subcommand is required: generate, verify, builds, stats, score and help"},
+      {{}, "a subcommand is required: generate, manifest, verify, builds, stats, score and help"},
       {{"frobnicate"},
-       "'frobnicate' is not a subcommand; the subcommands are generate, verify, builds, stats, score and "
-       "help"},
+       "'frobnicate' is not a subcommand; the subcommands are generate, manifest, verify, builds, stats, "
+       "score and help"},
       {{"generate", "-t", "I"}, "--points is required"},
       {{"generate", "-n", "3000"}, "--type is required"},
       {{"generate", "-t", "III", "-n", "30"}, "--type: III not in {I,II}"},
@@ -111,8 +111,8 @@ TEST(ZoltUsage, WrongCallsAreRefused) {
        "--instances: '1-3' names 3 instances for 2 files; give one for every file, or one per file"},
       {{"builds", "--csv"}, "builds: unknown option --csv"},
       {{"help", "frobnicate"},
-       "help: 'frobnicate' is not a subcommand; the subcommands are generate, verify, builds, stats, score "
-       "and help"},
+       "help: 'frobnicate' is not a subcommand; the subcommands are generate, manifest, verify, builds, "
+       "stats, score and help"},
   };
   for (const auto& [args, message] : cases) {
     TempDir dir;

@@ -844,6 +844,47 @@ TEST(ZoltGenerate, ResumeCompletesOnlyWhatIsMissing) {
   EXPECT_EQ(with({"-i", "1", "--resume", "-o", "-"}).exit_code, 2);
 }
 
+// The manifest of a set, made without its files: sha256sum -c finds every
+// file that generate writes with the same options whole, plain, compressed
+// (on other threads) or in parts; the lines of the fixed builds' files are
+// those of SHA256SUMS; the JSON tells every file.
+TEST(ZoltManifest, SaysWhatGenerateWrites) {
+  const std::vector<std::string> set{"-t", "II", "-n", "200", "-s", "4", "-i", "1-2"};
+  const std::vector<std::vector<std::string>> forms{
+      {}, {"--zstd"}, {"--gzip", "--level", "1"}, {"--part", "2/3"}, {"--zstd", "--part", "3/3"}};
+  for (const auto& form : forms) {
+    TempDir dir;
+    std::vector<std::string> generate{"generate", "-q", "-j", "1"};
+    std::vector<std::string> manifest{"manifest", "-j", "4"};
+    for (auto* args : {&generate, &manifest}) {
+      args->insert(args->end(), set.begin(), set.end());
+      args->insert(args->end(), form.begin(), form.end());
+    }
+    ASSERT_EQ(zolt_in(dir.path(), generate).exit_code, 0);
+    const Outcome sums = zolt_in(dir.path(), manifest);
+    ASSERT_EQ(sums.exit_code, 0) << sums.err;
+    write_file(dir / "SUMS", sums.out);
+    const Outcome checked = zolt::test::run("/bin/sh", {"-c", "sha256sum -c --strict SUMS"}, dir.path());
+    EXPECT_EQ(checked.exit_code, 0) << sums.out << checked.out << checked.err;
+    EXPECT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 2) << checked.out;
+  }
+  const std::string fixed = read_file(fs::path(ZOLT_SOURCE_DIR) / "SHA256SUMS");
+  const Outcome tenth = zolt_in(".", {"manifest", "-t", "I", "-n", "3000", "-i", "10"});
+  ASSERT_EQ(tenth.exit_code, 0) << tenth.err;
+  EXPECT_NE(fixed.find(tenth.out), std::string::npos) << tenth.out;
+
+  const Outcome json = zolt_in(
+      ".", {"manifest", "-t", "I", "-n", "30", "-s", "7", "-i", "2", "--part", "1/2", "--gzip", "--json"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  for (const std::string field :
+       {"\"file\": \"QORI2_30-s7.txt.gz.part-1-of-2\"", "\"type\": \"I\"", "\"points\": 30", "\"seed\": 7",
+        "\"instance\": 2", "\"part\": {\"k\": 1, \"m\": 2, \"first_line\": 1, \"last_line\": 217}",
+        "\"lines\": 217", "\"compression\": \"gzip\"", "\"level\": 6", "\"zolt\": \""}) {
+    EXPECT_NE(json.out.find(field), std::string::npos) << field << "\n" << json.out;
+  }
+  EXPECT_EQ(zolt_in(".", {"manifest", "-t", "I", "-n", "30", "-s", "7", "--npy"}).exit_code, 2);
+}
+
 // Each job of a batch makes its own part; cat of parts 1 ... M is the file,
 // which zolt verify finds whole. Parts are whole files: a second run refuses
 // to append to one.

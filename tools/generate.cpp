@@ -387,6 +387,10 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
 
 }  // namespace
 
+std::string output_file_name(const GenerateOptions& o, int tt) { return file_name(o, tt); }
+
+PairSpan output_pairs(const GenerateOptions& o) { return text_span(o); }
+
 void generate(const GenerateOptions& o) {
   // Standard output is checked before any work: a terminal is refused.
   std::optional<StandardOutput> out;

@@ -10,6 +10,7 @@
 
 #include "part_option.h"
 #include "zolt/compressed_text.h"
+#include "zolt/instance_part.h"
 #include "zolt/weight.h"
 
 namespace zolt::tool {
@@ -54,5 +55,12 @@ struct GenerateOptions {
 // `resume` and the part exactly); the file is then left as it was before.
 // Hidden leftovers of dead runs in the folder are removed first.
 void generate(const GenerateOptions& options);
+
+// The name of instance tt's file in a run with `options`, without the
+// folder ("QORI1_300-s7.txt.zst.part-2-of-3").
+std::string output_file_name(const GenerateOptions& options, int tt);
+
+// The pairs of each instance that a run with `options` writes.
+PairSpan output_pairs(const GenerateOptions& options);
 
 }  // namespace zolt::tool

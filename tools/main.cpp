@@ -17,6 +17,7 @@
 #include "generate.h"
 #include "instance_set.h"
 #include "jobs.h"
+#include "manifest.h"
 #include "output.h"
 #include "score.h"
 #include "stats.h"
@@ -40,7 +41,7 @@ namespace {
 using zolt::tool::print;
 
 constexpr int kUsage = 2;
-constexpr const char* kSubcommands = "generate, verify, builds, stats, score and help";
+constexpr const char* kSubcommands = "generate, manifest, verify, builds, stats, score and help";
 
 const std::map<std::string, zolt::WeightType> kTypes = [] {
   std::map<std::string, zolt::WeightType> types;
@@ -118,6 +119,21 @@ struct Cli {
   CLI::Option* prefix_option = nullptr;
   JobsOption generate_jobs;
 
+  zolt::tool::GenerateOptions man;
+  std::string man_type;
+  std::uint32_t man_seed = 0;
+  std::string man_instances = "1-10";
+  std::string man_part;
+  bool man_zstd = false;
+  bool man_gzip = false;
+  bool man_json = false;
+  CLI::Option* man_seed_option = nullptr;
+  CLI::Option* man_prefix_option = nullptr;
+  CLI::Option* man_level_option = nullptr;
+  CLI::Option* man_part_option = nullptr;
+  JobsOption manifest_jobs;
+  CLI::App* manifest = nullptr;
+
   std::vector<std::string> files;
   std::string verify_type;
   int verify_points = 0;
@@ -167,6 +183,7 @@ struct Cli {
         "subcommand.");
 
     add_generate();
+    add_manifest();
     add_verify();
 
     builds = app.add_subcommand("builds", "List the four fixed builds and the files each one writes");
@@ -179,7 +196,7 @@ struct Cli {
 
     help = app.add_subcommand("help", "Show the help of zolt or of one subcommand");
     help->footer("");
-    help->add_option("subcommand", help_topic, "generate, verify, builds, stats, score or help");
+    help->add_option("subcommand", help_topic, "generate, manifest, verify, builds, stats, score or help");
   }
 
   void add_generate() {
@@ -345,7 +362,43 @@ struct Cli {
     score_jobs.add_to(score, "Threads that read the instance file");
   }
 
-  std::vector<CLI::App*> subcommands() const { return {generate, verify, builds, stats, score, help}; }
+  std::vector<CLI::App*> subcommands() const {
+    return {generate, manifest, verify, builds, stats, score, help};
+  }
+
+  void add_manifest() {
+    manifest = app.add_subcommand(
+        "manifest",
+        "Print the SHA-256 of every file of a set, as sha256sum -c reads them, without the files");
+    manifest->footer(
+        "The options name the set as those of generate do; the bytes are made as generate makes them and "
+        "hashed as they come, never written. Check files made anywhere with: zolt manifest ... > SUMS; "
+        "sha256sum -c SUMS");
+    manifest->add_option("-t,--type", man_type, "Weight type: I or II")
+        ->required()
+        ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
+    manifest->add_option("-n,--points", man.N, "Number of points, 1 or more")
+        ->required()
+        ->transform(decimal(1, INT_MAX));
+    man_seed_option = manifest->add_option("-s,--seed", man_seed, "Seed (default: the fixed build's)")
+                          ->transform(decimal(0, UINT32_MAX));
+    manifest->add_option("-i,--instances", man_instances, "Instance numbers, such as 7, 1-10 or 1,3,5-7")
+        ->capture_default_str();
+    man_prefix_option =
+        manifest->add_option("--prefix", man.prefix, "File-name prefix (default: QORI or QORII)");
+    auto* zstd_flag = manifest->add_flag("--zstd", man_zstd, "Of zstd files, as generate --zstd writes them");
+    manifest->add_flag("--gzip", man_gzip, "Of gzip files, as generate --gzip writes them")
+        ->excludes(zstd_flag);
+    man_level_option = manifest->add_option("--level", man.level, "Compression level, as for generate")
+                           ->transform(decimal(1, 19));
+    man_part_option =
+        manifest->add_option("--part", man_part, "Of part K of M of each instance, such as 3/64");
+    manifest->add_flag(
+        "--json", man_json,
+        "A JSON record per file: type, points, seed, instance, part and its lines, compression, "
+        "bytes and SHA-256 of the file and of its text, the ZOLT version");
+    manifest_jobs.add_to(manifest, "Threads");
+  }
 };
 
 // A wrong call found after parsing: its message, for fail(kUsage, ...).
@@ -402,8 +455,17 @@ std::uint32_t seed_for(const CLI::Option* given, std::uint32_t seed, zolt::Weigh
               std::to_string(N) + " points");
 }
 
+// The options of a subcommand that names the form of a set's text files.
+struct TextForms {
+  const std::string& part;
+  const CLI::Option* part_option;
+  bool zstd;
+  bool gzip;
+  const CLI::Option* level_option;
+};
+
 // --part, --zstd, --gzip and --level, each with what it cannot go with.
-void take_text_forms(const Cli& cli, zolt::tool::GenerateOptions& g) {
+void take_text_forms(const TextForms& cli, zolt::tool::GenerateOptions& g) {
   // Given empty (an unset $PART in a batch script) is a wrong call, not a
   // run that appends whole copies in every job.
   if (cli.part_option->count() > 0) {
@@ -427,7 +489,7 @@ void take_text_forms(const Cli& cli, zolt::tool::GenerateOptions& g) {
 }
 
 // -o and --prefix: where the bytes go, and the names of the files.
-void take_destination(const Cli& cli, zolt::tool::GenerateOptions& g) {
+void take_destination(const CLI::Option* prefix_option, zolt::tool::GenerateOptions& g) {
   if (g.folder.empty()) throw Usage("--output: the folder name is empty; '.' is the current folder");
   // "./-" names a folder called "-".
   g.to_stdout = g.folder == "-";
@@ -437,7 +499,7 @@ void take_destination(const Cli& cli, zolt::tool::GenerateOptions& g) {
   if (g.to_stdout && g.part && g.instances.size() > 1) {
     throw Usage("--part: with -o -, choose one instance (-i), so that the parts join into its file");
   }
-  if (cli.prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
+  if (prefix_option->count() == 0) g.prefix = zolt::file_prefix(g.type);
   if (g.prefix.empty()) {
     throw Usage("--prefix: the prefix is empty; without the option the files are named " +
                 std::string(zolt::file_prefix(g.type)) + "<instance>_<points>.txt");
@@ -457,10 +519,24 @@ int run_generate(Cli& cli) {
   g.jobs = cli.generate_jobs.cap();
   g.type = kTypes.at(cli.type);
   g.instances = instance_numbers(cli.instances);
-  take_text_forms(cli, g);
+  take_text_forms({cli.part, cli.part_option, cli.zstd, cli.gzip, cli.level_option}, g);
   g.seed = seed_for(cli.seed_option, cli.seed, g.type, g.N);
-  take_destination(cli, g);
+  take_destination(cli.prefix_option, g);
   zolt::tool::generate(g);
+  return 0;
+}
+
+// The manifest of the set that generate would write with the same options.
+int run_manifest(Cli& cli) {
+  auto& g = cli.man;
+  g.jobs = cli.manifest_jobs.cap();
+  g.type = kTypes.at(cli.man_type);
+  g.instances = instance_numbers(cli.man_instances);
+  take_text_forms({cli.man_part, cli.man_part_option, cli.man_zstd, cli.man_gzip, cli.man_level_option}, g);
+  g.seed = seed_for(cli.man_seed_option, cli.man_seed, g.type, g.N);
+  take_destination(cli.man_prefix_option, g);
+  const auto records = zolt::tool::describe_set(g);
+  print(cli.man_json ? zolt::tool::manifest_json(records, g) : zolt::tool::sha256sum_lines(records));
   return 0;
 }
 
@@ -724,6 +800,7 @@ int run(Cli& cli, int argc, char** argv) {
   try {
     if (cli.verify->parsed()) return run_verify(cli);
     if (cli.generate->parsed()) return run_generate(cli);
+    if (cli.manifest->parsed()) return run_manifest(cli);
     if (cli.stats->parsed()) return run_stats(cli);
     if (cli.score->parsed()) return run_score(cli);
     if (cli.builds->parsed()) return run_builds(cli);

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// zolt manifest: what the files of a set hold, told without the files: the
+// SHA-256 of every file and of its text, made as zolt generate makes them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generate.h"
+#include "zolt/instance_id.h"
+#include "zolt/instance_part.h"
+
+namespace zolt::tool {
+
+struct ManifestRecord {
+  std::string file;  // its name, as zolt generate writes it
+  InstanceId id;
+  std::optional<Part> part;
+  PairSpan lines;  // of the instance: lines.first + 1 to lines.first + lines.count
+  std::uint64_t bytes = 0;
+  std::string sha256;
+  std::uint64_t text_bytes = 0;  // the text before compression; the file's for plain text
+  std::string text_sha256;
+};
+
+// The record of every file that zolt generate would write with `options`
+// (type, N, seed, instances, prefix, compression and level, part, jobs),
+// its bytes made in order and hashed as they come, the file itself never
+// written nor read. Throws zolt::Error as generate does.
+std::vector<ManifestRecord> describe_set(const GenerateOptions& options);
+
+// One line per file as sha256sum prints it and `sha256sum -c` reads it:
+// the hex digest, two blanks, the name.
+std::string sha256sum_lines(const std::vector<ManifestRecord>& records);
+
+// A JSON array of one object per file: file, type, points, seed, instance,
+// part (k, m, first_line, last_line; null for a whole file), compression
+// (null, "zstd" or "gzip") and level, bytes, sha256, text_bytes,
+// text_sha256 and the version of ZOLT that made it.
+std::string manifest_json(const std::vector<ManifestRecord>& records, const GenerateOptions& options);
+
+}  // namespace zolt::tool
