@@ -7,14 +7,17 @@
 #include <pybind11/stl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "bindings.h"
 #include "zolt/error.h"
+#include "zolt/subset_score.h"
 
 namespace py = pybind11;
 
@@ -110,9 +113,37 @@ class Gains {
   Any gains_;
 };
 
+// A subset file scored on an int16 matrix of hundredths: (points,
+// hundredths, numerator, denominator, per-point text).
+py::tuple score_file(const py::array& m, const std::string& path) {
+  if (m.ndim() != 2 || m.shape(0) != m.shape(1) || (m.flags() & py::array::c_style) == 0 ||
+      !holds<std::int16_t>(m)) {
+    throw Error("the matrix must be a C-contiguous N x N int16 array of hundredths");
+  }
+  const InstanceViewI16 view(static_cast<const std::int16_t*>(m.data()), static_cast<int>(m.shape(0)));
+  const SubsetScore s = score_subset(view, read_subset_file(path, view.N()));
+  return py::make_tuple(s.points, s.hundredths, s.per_point_numerator, s.per_point_denominator,
+                        s.per_point_text());
+}
+
+// Whether a claim holds: (matches, the true value at the claim's decimals).
+py::tuple claim(int points, std::int64_t hundredths, std::int64_t numerator, std::int64_t denominator,
+                bool per_point, const std::string& value) {
+  SubsetScore s;
+  s.points = points;
+  s.hundredths = hundredths;
+  s.per_point_numerator = numerator;
+  s.per_point_denominator = denominator;
+  const ClaimCheck c = check_claim(s, per_point ? ScoreQuantity::per_point : ScoreQuantity::weight, value);
+  return py::make_tuple(c.matches, c.actual);
+}
+
 }  // namespace
 
 void bind_subset(py::module_& m) {
+  m.def("score_file", &score_file, py::arg("matrix"), py::arg("path"));
+  m.def("check_claim", &claim, py::arg("points"), py::arg("hundredths"), py::arg("numerator"),
+        py::arg("denominator"), py::arg("per_point"), py::arg("value"));
   m.def("subset_weight", &weight, py::arg("matrix"), py::arg("points"));
   m.def("subset_change", &change, py::arg("matrix"), py::arg("points"), py::arg("enter"), py::arg("leave"));
   py::class_<Gains>(m, "SubsetGains")

@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: MIT
 """Subset weights and gains on NumPy matrices, against NumPy's own sums."""
 
+import fractions
+import json
+import os
+import subprocess
+
 import numpy as np
 import pytest
 
@@ -110,3 +115,35 @@ def test_wrong_calls_raise(matrix):
         zolt.subset_weight(matrix, [0.5, 1.5])
     with pytest.raises(zolt.Error, match="C-contiguous N x N"):
         zolt.subset_weight(np.asfortranarray(matrix[:, :399]), [1])
+
+
+# zolt.score against the text's own sums and the command's JSON: one
+# point, some, all; a claim at its precision; faults named by their line.
+def test_score_is_the_texts_sum_and_the_commands(tmp_path):
+    [path] = zolt.generate("II", 30, 2, seed=8, folder=tmp_path)
+    texts = {}
+    for line in open(path, "rb"):
+        a, b, w = line.split()
+        texts[int(a), int(b)] = int(w.replace(b".", b""))
+    for listed in ([4], [30, 1, 7], list(range(1, 31))):
+        sub = tmp_path / "s.txt"
+        sub.write_text("# found\n" + "\n".join(map(str, listed)) + "\n")
+        want = sum(texts[a, b] for a in listed for b in listed if a < b)
+        s = zolt.score(path, sub)
+        assert (s.points, s.hundredths, s.weight) == (len(listed), want, want / 100)
+        assert s.per_point == fractions.Fraction(want, 100 * len(listed))
+        assert s == zolt.score(None, sub, type="II", points=30, instance=2, seed=8)
+        (row,) = json.loads(
+            subprocess.run([os.environ["ZOLT_CLI"], "score", "--json", path, sub], check=True, stdout=subprocess.PIPE).stdout
+        )
+        assert (row["points"], row["hundredths"]) == (s.points, s.hundredths)
+    held = zolt.score(path, sub, claim=f"weight={s.weight:.1f}")
+    assert held.claim_holds and held.claim_actual == f"{s.weight:.1f}"
+    wrong = zolt.score(path, sub, claim="per-point=99.5")
+    assert wrong.claim_holds is False and wrong.claim_actual == s.per_point_text[: s.per_point_text.index(".") + 2]
+    for text, message in [("1 31\n", "line 1: point 31 is not one of the 30 points"), ("2\n2\n", "line 2: point 2 is listed twice"), ("", "the subset is empty")]:
+        sub.write_text(text)
+        with pytest.raises(zolt.Error, match=message):
+            zolt.score(path, sub)
+    with pytest.raises(zolt.Error, match="not weight=VALUE or per-point=VALUE"):
+        zolt.score(path, sub, claim="size=3")

@@ -25,6 +25,7 @@ from __future__ import annotations
 
 import builtins
 import dataclasses
+import fractions
 import operator
 import os
 import warnings
@@ -46,6 +47,7 @@ __all__ = [
     "ReadInfo",
     "SubsetGains",
     "SubsetMove",
+    "Score",
     "Stats",
     "Verdict",
     "builds",
@@ -53,6 +55,7 @@ __all__ = [
     "instance",
     "pairs",
     "read",
+    "score",
     "subset_change",
     "subset_weight",
     "stats",
@@ -1161,6 +1164,139 @@ def subset_change(
     e = None if enter is None else _point(enter, "enter")
     l = None if leave is None else _point(leave, "leave")
     return _core.subset_change(_matrix(matrix), _points(points, len(matrix)), e, l)
+
+
+@dataclasses.dataclass(frozen=True)
+class Score:
+    """A subset scored exactly, as ``zolt score`` prints it: ``points``, the
+    total weight of the pairs inside in whole ``hundredths`` (exact;
+    ``weight`` is the float nearest to it), the weight per point as an
+    exact :class:`fractions.Fraction` and as ``per_point_text``, rounded
+    once from it to six decimals (ties to even), and, when a claim was
+    given, whether it holds and the true value at its precision.
+
+    Parameters
+    ----------
+    subset : str
+        The subset file.
+    points, hundredths : int
+        The subset's size and exact total weight in hundredths.
+    weight : float
+        ``hundredths / 100``.
+    per_point : fractions.Fraction
+        The total per point, exactly.
+    per_point_text : str
+        That fraction to six decimals.
+    claim_holds : bool or None
+        Whether the claim holds; None without one.
+    claim_actual : str or None
+        The claimed quantity's true value at the claim's decimals.
+
+    Returns
+    -------
+    Score
+        Made by :func:`score`.
+
+    Raises
+    ------
+    dataclasses.FrozenInstanceError
+        On assigning to a field.
+
+    Examples
+    --------
+    >>> zolt.Score("s.txt", 2, -139, -1.39, fractions.Fraction(-139, 200), "-0.695000", None, None).weight
+    -1.39
+    """
+
+    subset: str
+    points: int
+    hundredths: int
+    weight: float
+    per_point: fractions.Fraction
+    per_point_text: str
+    claim_holds: Optional[bool]
+    claim_actual: Optional[str]
+
+
+def score(
+    instance_file: Union[PathLike, None],
+    subset: PathLike,
+    *,
+    type: Optional[str] = None,
+    points: Optional[int] = None,
+    instance: int = 1,
+    seed: Optional[int] = None,
+    claim: Optional[str] = None,
+    jobs: Optional[int] = None,
+) -> Score:
+    """A subset checked exactly, as ``zolt score`` checks it: the subset file
+    ``subset`` (point numbers from 1, separated by blanks or line ends, ``#``
+    comments) on the instance of ``instance_file`` (read as
+    :func:`read` reads it, in whole hundredths) or, with ``instance_file``
+    None, of ``type``, ``points``, ``instance`` and ``seed``. ``claim``,
+    "weight=VALUE" or "per-point=VALUE", is checked at the precision VALUE
+    was written with.
+
+    Parameters
+    ----------
+    instance_file : str, bytes, os.PathLike or None
+        The instance file; None: the instance the keywords name.
+    subset : str, bytes or os.PathLike
+        The subset file.
+    type, points, instance, seed
+        As :func:`instance` takes them, without a file.
+    claim : str or None, default None
+        "weight=VALUE" or "per-point=VALUE".
+    jobs : int or None, default None
+        Threads for reading the instance file; None or 0: one per CPU.
+
+    Returns
+    -------
+    Score
+        The numbers of the subset.
+
+    Raises
+    ------
+    zolt.Error
+        For a subset file at fault (its line named), a claim of another
+        form, or the wrong values :func:`instance` and :func:`read` refuse.
+    OSError
+        The subclass of its cause when a file cannot be read.
+
+    Examples
+    --------
+    >>> import os, tempfile
+    >>> with tempfile.TemporaryDirectory() as folder:
+    ...     best = os.path.join(folder, "best.txt")
+    ...     with open(best, "w") as f:
+    ...         _ = f.write("1 2 # the first two points\\n")
+    ...     s = zolt.score(None, best, type="I", points=4, seed=7, claim="weight=5.81")
+    >>> s.points, s.hundredths, s.per_point, s.claim_holds
+    (2, 581, Fraction(581, 200), True)
+    """
+    if instance_file is None:
+        if type is None or points is None:
+            raise Error("score() takes an instance file, or type and points for an instance without one")
+        t, n, s, tt = _instance_args(type, points, instance, seed)
+        matrix = _empty((n, n), np.int16)
+        _core.fill(t, n, s, tt, matrix, _jobs(jobs), False)
+    else:
+        if type is not None or points is not None or seed is not None or instance != 1:
+            raise Error("score(): the instance file tells its instance; give a file or type and points")
+        matrix = read(instance_file, dtype=np.int16, jobs=jobs)
+    quantity, value = None, ""
+    if claim is not None:
+        quantity, _, value = str(claim).partition("=")
+        if quantity not in ("weight", "per-point"):
+            raise Error(f"claim: {claim!r} is not weight=VALUE or per-point=VALUE")
+    path = _text_path(subset, "the subset path")
+    k, hundredths, numerator, denominator, text = _core.score_file(matrix, path)
+    holds, actual = None, None
+    if quantity is not None:
+        holds, actual = _core.check_claim(k, hundredths, numerator, denominator, quantity == "per-point", value)
+    return Score(
+        os.fsdecode(path), k, hundredths, hundredths / 100, fractions.Fraction(numerator, denominator), text, holds, actual
+    )
 
 
 class SubsetMove(NamedTuple):
