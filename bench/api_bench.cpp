@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "zolt/append_file.h"
+#include "files/append_file.h"
 #include "zolt/instance_fill.h"
 #include "zolt/instance_reader.h"
 #include "zolt/instance_text.h"

@@ -17,18 +17,13 @@ install(TARGETS zolt_core EXPORT zoltTargets
 if(BUILD_SHARED_LIBS)
   # Beside the shared library, its static form from the same objects, for
   # `-static` and `pkg-config --static`; find_package(zolt) gives the shared.
-  install(FILES $<TARGET_FILE:zolt_internal> DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME libzolt.a
+  install(FILES $<TARGET_FILE:zolt_core_static> DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME libzolt.a
           COMPONENT Development)
 endif()
 
 if(NOT ZOLT_LIBRARY_ONLY)
-  # Installed programs find a shared library beside them, wherever the prefix
-  # is moved, unless it is in a folder the loader searches anyway.
-  list(FIND CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES ${CMAKE_INSTALL_FULL_LIBDIR} system_libdir)
-  if(BUILD_SHARED_LIBS AND system_libdir EQUAL -1)
-    file(RELATIVE_PATH libdir_from_bindir ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-    set_target_properties(zolt ${ZOLT_PROGRAMS} PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_from_bindir}")
-  endif()
+  # The programs carry the core in them (zolt_internal), in a shared build
+  # too: they need no libzolt.so, wherever the prefix is moved.
   install(TARGETS zolt ${ZOLT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Programs)
 endif()
 

@@ -5,16 +5,16 @@
 #include <new>
 #include <string>
 
+#include "files/append_file.h"
+#include "files/new_file.h"
 #include "files/report_failure.h"
-#include "zolt/append_file.h"
+#include "files/signal_guard.h"
+#include "files/standard_streams.h"
+#include "files/whole_copies.h"
 #include "zolt/cpus.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
 #include "zolt/instance_writer.h"
-#include "zolt/new_file.h"
-#include "zolt/signal_guard.h"
-#include "zolt/standard_streams.h"
-#include "zolt/whole_copies.h"
 
 namespace zolt::program {
 

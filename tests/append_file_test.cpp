@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "zolt/append_file.h"
+#include "files/append_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

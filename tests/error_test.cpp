@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/system_error.h"
+
 namespace {
 
 std::exception_ptr thrown(const std::function<void()>& f) {
@@ -26,7 +28,7 @@ TEST(Error, EveryFailureHasItsOneLine) {
   const std::pair<std::function<void()>, std::string> cases[] = {
       {[] { throw zolt::Error("cannot use the output folder x: Not a directory"); },
        "cannot use the output folder x: Not a directory"},
-      {[] { zolt::throw_system_error("cannot write", "QORI1_3000.txt", ENOSPC); },
+      {[] { zolt::detail::throw_system_error("cannot write", "QORI1_3000.txt", ENOSPC); },
        "cannot write QORI1_3000.txt: No space left on device"},
       {[] { throw std::bad_alloc(); }, "out of memory"},
       {[] { throw std::system_error(EAGAIN, std::generic_category()); }, "Resource temporarily unavailable"},
@@ -40,7 +42,7 @@ TEST(Error, EveryFailureHasItsOneLine) {
 TEST(Error, SystemErrorKeepsTheCode) {
   int code = 0;
   try {
-    zolt::throw_system_error("cannot open", "a.txt", ENOENT);
+    zolt::detail::throw_system_error("cannot open", "a.txt", ENOENT);
   } catch (const zolt::SystemError& e) {
     code = e.code();
     EXPECT_STREQ(e.what(), "cannot open a.txt: No such file or directory");

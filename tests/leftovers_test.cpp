@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "files/new_file.h"
 #include "support/file_state.h"
 #include "support/temp_dir.h"
-#include "zolt/new_file.h"
 
 namespace {
 

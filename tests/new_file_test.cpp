@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "zolt/new_file.h"
+#include "files/new_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "zolt/signal_guard.h"
+#include "files/signal_guard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "files/append_file.h"
+#include "files/new_file.h"
 #include "files/report_failure.h"
 #include "support/emulator.h"
 #include "support/failing_calls.h"
 #include "support/temp_dir.h"
-#include "zolt/append_file.h"
 #include "zolt/error.h"
-#include "zolt/new_file.h"
 
 namespace {
 

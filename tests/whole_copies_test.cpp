@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "zolt/whole_copies.h"
+#include "files/whole_copies.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -14,14 +14,17 @@
 #include <variant>
 #include <vector>
 
+#include "common/system_error.h"
 #include "console.h"
+#include "files/append_file.h"
+#include "files/new_file.h"
+#include "files/whole_copies.h"
 #include "in_order_commits.h"
 #include "jobs.h"
 #include "npy.h"
 #include "output.h"
 #include "part_option.h"
 #include "progress.h"
-#include "zolt/append_file.h"
 #include "zolt/compressed_text.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
@@ -29,9 +32,7 @@
 #include "zolt/instance_part.h"
 #include "zolt/instance_rows.h"
 #include "zolt/instance_text.h"
-#include "zolt/new_file.h"
 #include "zolt/verify_file.h"
-#include "zolt/whole_copies.h"
 
 namespace zolt::tool {
 
@@ -166,11 +167,11 @@ void make_folder(const std::string& folder) {
   const std::filesystem::file_status status = std::filesystem::status(where, looked);
   if (looked || !std::filesystem::exists(status)) {
     const std::error_code& failed = made ? made : looked;
-    throw_system_error(made ? "cannot make the output folder" : "cannot use the output folder", folder,
-                       failed ? failed.default_error_condition().value() : ENOENT);
+    detail::throw_system_error(made ? "cannot make the output folder" : "cannot use the output folder",
+                               folder, failed ? failed.default_error_condition().value() : ENOENT);
   }
   if (!std::filesystem::is_directory(status))
-    throw_system_error("cannot use the output folder", folder, ENOTDIR);
+    detail::throw_system_error("cannot use the output folder", folder, ENOTDIR);
 }
 
 // A text file of the run: appended to, or new and put in place at commit.

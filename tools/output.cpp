@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "console.h"
-#include "zolt/signal_guard.h"
+#include "files/signal_guard.h"
 
 namespace zolt::tool {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string_view>
 
+#include "common/wait_notice.h"
 #include "zolt/error.h"
-#include "zolt/wait_notice.h"
 
 namespace zolt::tool {
 

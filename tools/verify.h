@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/wait_notice.h"
 #include "part_option.h"
 #include "zolt/instance_id.h"
 #include "zolt/instance_reader.h"
 #include "zolt/verify_file.h"
-#include "zolt/wait_notice.h"
 
 namespace zolt::tool {
 

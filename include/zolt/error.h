@@ -36,10 +36,6 @@ class ZOLT_API OutOfMemory : public Error {
   using Error::Error;
 };
 
-// Throws SystemError "<what> <path>: <strerror(err)>", e.g. "cannot open QORI1_3000.txt:
-// Permission denied".
-[[noreturn]] ZOLT_API void throw_system_error(std::string_view what, std::string_view path, int err);
-
 // What a failure says in one line: a zolt::Error's message, "out of memory"
 // for std::bad_alloc, the what() of any other exception; "" for none.
 ZOLT_API std::string failure_message(const std::exception_ptr& failure);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Stopping the library's long calls (writing, reading, verifying, filling,
-// waiting for a lock) at the next chunk, for callers that catch signals
-// themselves, such as the Python module: its handler asks for the stop, the
-// call in progress throws Interrupted within a fraction of a second, and
-// what it was writing is put back as after any failure.
+// Stopping the library's long calls (writing, reading, verifying, filling)
+// at the next chunk, for callers that catch signals themselves, such as the
+// Python module: its handler asks for the stop, the call in progress throws
+// Interrupted within a fraction of a second, and what it was writing is put
+// back as after any failure. verify's wait for a writer's lock ends too
+// when the signal, caught without SA_RESTART, reaches the waiting thread.
 #pragma once
 
 #include <string>
@@ -31,13 +32,6 @@ ZOLT_API void request_stop(int sig) noexcept;
 ZOLT_API int stop_requested() noexcept;
 
 ZOLT_API void clear_stop() noexcept;
-
-// Between these two (they nest), waits for another writer's lock look for a
-// stop every 50 ms instead of sleeping in the kernel until the lock is
-// free: the signal may reach another thread than the waiting one.
-ZOLT_API void begin_stop_requests() noexcept;
-ZOLT_API void end_stop_requests() noexcept;
-ZOLT_API bool stop_requests_on() noexcept;
 
 // Throws Interrupted when a stop was asked for.
 inline void throw_if_stop_requested() {

@@ -2,13 +2,13 @@
 // Checking a file against the instance it should hold, byte for byte.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "zolt/export.h"
 #include "zolt/instance_id.h"
 #include "zolt/instance_part.h"
 #include "zolt/instance_reader.h"
-#include "zolt/wait_notice.h"
 
 namespace zolt {
 
@@ -27,15 +27,16 @@ struct VerifyResult {
 // Compares the bytes of `source` (a path, a descriptor, a stream or text;
 // gzip and zstd data decompressed) with the text of instance `id`, made
 // on `jobs` threads (0: one per CPU, at most 8). A regular file named
-// by its path is read with its shared lock held: a run writing it is waited
+// by its path is read with its shared lock held: a run writing it (which
+// holds the file's lock, flock, from its opening to its commit) is waited
 // for, after on_wait(path), so that no verdict tells of a file half
 // written. The memory taken is bounded by what the file holds, not by the
 // number of points `id` claims. Throws zolt::Error when the source cannot be
 // read or `id` names no instance.
 ZOLT_API VerifyResult verify_instance(const InstanceSource& source, const InstanceId& id, unsigned jobs = 0,
-                                      const WaitNotice& on_wait = {});
+                                      const std::function<void(const std::string& file)>& on_wait = {});
 ZOLT_API VerifyResult verify_file(const std::string& path, const InstanceId& id, unsigned jobs = 0,
-                                  const WaitNotice& on_wait = {});
+                                  const std::function<void(const std::string& file)>& on_wait = {});
 
 // The verdict on a source that should hold exactly the lines `pairs` of
 // instance `id`, once: a part that `zolt generate --part` or
@@ -47,6 +48,7 @@ ZOLT_API VerifyResult verify_file(const std::string& path, const InstanceId& id,
 // waited for as verify_instance() does. Throws zolt::Error as it does, and
 // for pairs outside the instance.
 ZOLT_API VerifyResult verify_instance_part(const InstanceSource& source, const InstanceId& id, PairSpan pairs,
-                                           unsigned jobs = 0, const WaitNotice& on_wait = {});
+                                           unsigned jobs = 0,
+                                           const std::function<void(const std::string& file)>& on_wait = {});
 
 }  // namespace zolt

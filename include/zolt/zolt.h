@@ -4,7 +4,6 @@
 // file gives (zolt::Weights).
 #pragma once
 
-#include <zolt/append_file.h>
 #include <zolt/compressed_text.h>
 #include <zolt/cpus.h>
 #include <zolt/error.h>
@@ -25,17 +24,12 @@
 #include <zolt/instance_writer.h>
 #include <zolt/interruption.h>
 #include <zolt/make_instance.h>
-#include <zolt/new_file.h>
 #include <zolt/refill.h>
 #include <zolt/rng.h>
-#include <zolt/signal_guard.h>
-#include <zolt/standard_streams.h>
 #include <zolt/subset.h>
 #include <zolt/subset_score.h>
 #include <zolt/text_sink.h>
 #include <zolt/verify_file.h>
 #include <zolt/version.h>
-#include <zolt/wait_notice.h>
 #include <zolt/weight.h>
 #include <zolt/weight_text.h>
-#include <zolt/whole_copies.h>

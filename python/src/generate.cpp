@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bindings.h"
+#include "files/standard_streams.h"
 #include "instance_set.h"
 #include "interruptible.h"
-#include "zolt/standard_streams.h"
 
 namespace py = pybind11;
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/stop_requests.h"
 #include "zolt/error.h"
 #include "zolt/interruption.h"
 
@@ -43,7 +44,7 @@ class Handlers {
     if (exiting_) throw Error("the interpreter is exiting; no call of zolt starts now");
     if (calls_++ > 0) return;
     clear_stop();
-    begin_stop_requests();
+    detail::begin_stop_requests();
     struct sigaction ours {};
     ours.sa_handler = ask_for_stop;
     sigemptyset(&ours.sa_mask);
@@ -62,7 +63,7 @@ class Handlers {
     for (std::size_t n = 0; n < kCount; ++n) {
       if (taken_[n]) sigaction(kSignals[n], &before_[n], nullptr);
     }
-    end_stop_requests();
+    detail::end_stop_requests();
     const int sig = stop_requested();
     clear_stop();
     ended_.notify_all();

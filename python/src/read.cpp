@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "bindings.h"
+#include "files/standard_streams.h"
 #include "interruptible.h"
 #include "zolt/error.h"
 #include "zolt/instance_reader.h"
-#include "zolt/standard_streams.h"
 
 namespace py = pybind11;
 

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "bindings.h"
+#include "files/standard_streams.h"
 #include "interruptible.h"
 #include "zolt/error.h"
-#include "zolt/standard_streams.h"
 #include "zolt/verify_file.h"
 
 namespace py = pybind11;

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "common/system_error.h"
+
 namespace zolt {
 
-void throw_system_error(std::string_view what, std::string_view path, int err) {
+void detail::throw_system_error(std::string_view what, std::string_view path, int err) {
   std::string message(what);
   message += ' ';
   message += path;

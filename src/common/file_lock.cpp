@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "common/stop_requests.h"
+#include "common/system_error.h"
 #include "zolt/error.h"
 #include "zolt/interruption.h"
 

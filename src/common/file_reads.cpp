@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "common/file_system.h"
+#include "common/system_error.h"
 #include "zolt/error.h"
 
 namespace zolt::detail {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "common/stop_requests.h"
 #include "common/system.h"
 
 namespace zolt {
@@ -24,10 +25,10 @@ int stop_requested() noexcept { return g_stop.load(std::memory_order_relaxed); }
 
 void clear_stop() noexcept { g_stop.store(0, std::memory_order_relaxed); }
 
-void begin_stop_requests() noexcept { g_scopes.fetch_add(1); }
+void detail::begin_stop_requests() noexcept { g_scopes.fetch_add(1); }
 
-void end_stop_requests() noexcept { g_scopes.fetch_sub(1); }
+void detail::end_stop_requests() noexcept { g_scopes.fetch_sub(1); }
 
-bool stop_requests_on() noexcept { return g_scopes.load() > 0; }
+bool detail::stop_requests_on() noexcept { return g_scopes.load() > 0; }
 
 }  // namespace zolt

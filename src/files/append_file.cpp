@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "zolt/append_file.h"
+#include "files/append_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +8,7 @@
 
 #include "common/file_lock.h"
 #include "common/file_reads.h"
+#include "common/system_error.h"
 #include "files/file_calls.h"
 #include "files/guarded_file.h"
 #include "files/target_file.h"
@@ -86,12 +87,12 @@ bool AppendFile::create(const std::string& path) {
   if (f.fd < 0) {
     // EEXIST is the race; ENOENT now means the folder is missing.
     if (errno == EEXIST) return false;
-    throw_system_error("cannot create", path, errno);
+    detail::throw_system_error("cannot create", path, errno);
   }
   detail::fs::FileInfo info;
   if (const int err = detail::fs::info_of(f.fd, info); err != 0) {
     detail::fs::remove_name(path);
-    throw_system_error("cannot open", path, err);
+    detail::throw_system_error("cannot open", path, err);
   }
   f.identity = info.id;
   // Another writer can open it from now on, but only the one who locks it
@@ -127,7 +128,7 @@ void AppendFile::take_existing(const std::string& path, const ExistingCheck& che
   GuardedFile& f = *file_;
   detail::fs::FileInfo locked;
   if (const int err = detail::fs::info_of(f.fd, locked); err != 0)
-    throw_system_error("cannot open", path, err);
+    detail::throw_system_error("cannot open", path, err);
   const std::uint64_t size = locked.size;
   if (size > 0) {
     ExistingContent existing(f.fd, size, path);

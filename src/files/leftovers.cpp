@@ -6,9 +6,9 @@
 
 #include "common/file_system.h"
 #include "files/file_calls.h"
+#include "files/new_file.h"
 #include "files/target_file.h"
 #include "zolt/file_names.h"
-#include "zolt/new_file.h"
 
 namespace zolt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "zolt/new_file.h"
+#include "files/new_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/file_lock.h"
+#include "common/system_error.h"
 #include "files/file_calls.h"
 #include "files/guarded_file.h"
 #include "files/target_file.h"
@@ -63,7 +64,7 @@ NewFile::NewFile(const std::string& path, Existing existing, const WaitNotice& o
     const std::lock_guard lock(f.mutex);
     f.fd = fs::open_unnamed(folder_of(path_));
     unnamed_ = f.fd >= 0;
-    if (!unnamed_ && errno != EOPNOTSUPP) throw_system_error("cannot create", path_, errno);
+    if (!unnamed_ && errno != EOPNOTSUPP) detail::throw_system_error("cannot create", path_, errno);
     if (unnamed_) {
       // Locked from the start, so that it appears under `path` locked.
       fs::lock_file(f.fd, fs::LockKind::exclusive, false);
@@ -72,7 +73,7 @@ NewFile::NewFile(const std::string& path, Existing existing, const WaitNotice& o
     }
     if (old_fd_ >= 0) {
       if (const int err = fs::set_permissions(f.fd, old_mode_); err != 0)
-        throw_system_error("cannot keep the permissions of", path_, err);
+        detail::throw_system_error("cannot keep the permissions of", path_, err);
     }
   } catch (...) {
     if (old_fd_ >= 0) fs::close_file(old_fd_);
@@ -108,7 +109,7 @@ void NewFile::create_hidden() {
     const std::string hidden = hidden_name(path_, attempt);
     f.fd = fs::open_file(hidden, fs::kReadWrite | fs::kCreateNew);
     if (f.fd < 0 && (errno != EEXIST || attempt == kAttempts))
-      throw_system_error("cannot create", path_, errno);
+      detail::throw_system_error("cannot create", path_, errno);
     if (f.fd < 0) continue;
     fs::FileInfo st;
     while (fs::lock_file(f.fd, fs::LockKind::exclusive, true) == EINTR) {
@@ -170,7 +171,7 @@ void NewFile::commit() {
     {
       const std::lock_guard lock(f.mutex);
       if (const int err = f.close_first_copy_locked(); err != 0)
-        throw_system_error("cannot close", path_, err);
+        detail::throw_system_error("cannot close", path_, err);
     }
     put_in_place();
   } catch (...) {
@@ -199,12 +200,12 @@ void NewFile::put_in_place() {
         return;
       }
     }
-    if (err != EEXIST) throw_system_error("cannot create", path_, err);
+    if (err != EEXIST) detail::throw_system_error("cannot create", path_, err);
     if (existing_ == Existing::refuse) refuse_existing(path_);
     lock_existing();
     const std::lock_guard lock(f.mutex);
     if (old_fd_ >= 0) err = fs::set_permissions(f.fd, old_mode_);
-    if (err != 0) throw_system_error("cannot keep the permissions of", path_, err);
+    if (err != 0) detail::throw_system_error("cannot keep the permissions of", path_, err);
   }
   const std::lock_guard lock(f.mutex);
   if (unnamed_) {
@@ -213,7 +214,7 @@ void NewFile::put_in_place() {
       const std::string hidden = hidden_name(path_, attempt);
       const int err = fs::link_unnamed(f.fd, hidden);
       if (err != 0 && (err != EEXIST || attempt == kAttempts))
-        throw_system_error("cannot replace", path_, err);
+        detail::throw_system_error("cannot replace", path_, err);
       if (err == 0) {
         f.remove_path = hidden;
         f.temporary = true;
@@ -232,7 +233,7 @@ void NewFile::put_in_place() {
     fs::close_file(std::exchange(old_fd_, -1));
     err = fs::rename_replacing(f.remove_path, path_);
   }
-  if (err != 0) throw_system_error("cannot replace", path_, err);
+  if (err != 0) detail::throw_system_error("cannot replace", path_, err);
   f.undo_kind = GuardedFile::Undo::nothing;
 }
 

@@ -10,8 +10,8 @@
 
 #include "common/system.h"
 #include "files/guarded_file.h"
+#include "files/signal_guard.h"
 #include "zolt/error.h"
-#include "zolt/signal_guard.h"
 
 namespace zolt {
 

@@ -4,8 +4,9 @@
 
 #include <cerrno>
 
+#include "common/system_error.h"
+#include "files/standard_streams.h"
 #include "zolt/error.h"
-#include "zolt/standard_streams.h"
 
 namespace zolt {
 
@@ -16,7 +17,7 @@ unsigned open_standard_streams() {
     closed |= 1u << fd;
     // The lowest free descriptor, which is this one: those below are open.
     const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened < 0) throw_system_error("cannot open", "/dev/null", errno);
+    if (opened < 0) detail::throw_system_error("cannot open", "/dev/null", errno);
     if (opened != fd) {
       ::dup2(opened, fd);
       ::close(opened);

@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/system_error.h"
+#include "files/standard_streams.h"
 #include "zolt/error.h"
-#include "zolt/standard_streams.h"
 
 namespace zolt {
 
@@ -24,7 +25,7 @@ unsigned open_standard_streams() {
                       fd == 0   ? stdin
                       : fd == 1 ? stdout
                                 : stderr) != 0)
-        throw_system_error("cannot open", "NUL", errno);
+        detail::throw_system_error("cannot open", "NUL", errno);
     }
     // Binary: the C runtime would write CR LF for every LF, and the files'
     // lines already end in CR LF.

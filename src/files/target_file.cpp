@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "common/system_error.h"
 #include "zolt/error.h"
 
 namespace zolt::detail {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/file_system.h"
-#include "zolt/wait_notice.h"
+#include "common/wait_notice.h"
 
 namespace zolt::detail {
 

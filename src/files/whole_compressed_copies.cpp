@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "draw/instance_checks.h"
+#include "files/whole_copies.h"
 #include "read/byte_source.h"
 #include "zolt/error.h"
 #include "zolt/verify_file.h"
-#include "zolt/whole_copies.h"
 
 namespace zolt {
 

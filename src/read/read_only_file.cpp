@@ -7,6 +7,7 @@
 
 #include "common/file_reads.h"
 #include "common/file_system.h"
+#include "common/system_error.h"
 #include "zolt/error.h"
 #include "zolt/interruption.h"
 

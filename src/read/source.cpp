@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/file_lock.h"
+#include "common/system_error.h"
 #include "zolt/error.h"
 
 namespace zolt {
@@ -71,7 +72,7 @@ void OpenedSource::open_locked(const WaitNotice& on_wait) {
     if (!file_->regular()) return;
     const int err = detail::fs::lock_file(file_->fd(), detail::fs::LockKind::shared, false);
     if (err == 0) return;
-    if (err != EWOULDBLOCK) throw_system_error("cannot lock", source_.name(), err);
+    if (err != EWOULDBLOCK) detail::throw_system_error("cannot lock", source_.name(), err);
     if (round == kRounds) throw Error(source_.name() + " is being written by another run again and again");
     // What the file holds and its size are known only once the writer is
     // done: it is opened again then.

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "common/wait_notice.h"
 #include "read/byte_source.h"
 #include "read/read_only_file.h"
 #include "zolt/instance_reader.h"
-#include "zolt/wait_notice.h"
 
 namespace zolt::detail {
 

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <string>
 
+#include "common/system_error.h"
 #include "zolt/error.h"
 
 namespace zolt {
@@ -121,7 +122,7 @@ std::vector<int> parse_subset(std::string_view text, std::string_view name, int 
 
 std::vector<int> read_subset_file(const std::string& path, int N) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw_system_error("cannot read", printable(path), errno);
+  if (!file) detail::throw_system_error("cannot read", printable(path), errno);
   std::string text;
   char buffer[1 << 16];
   for (;;) {
@@ -129,7 +130,7 @@ std::vector<int> read_subset_file(const std::string& path, int N) {
     text.append(buffer, got);
     if (got < sizeof buffer) break;
   }
-  if (std::ferror(file.get()) != 0) throw_system_error("cannot read", printable(path), errno);
+  if (std::ferror(file.get()) != 0) detail::throw_system_error("cannot read", printable(path), errno);
   return parse_subset(text, printable(path), N);
 }
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "files/append_file.h"
 #include "support/reference_text.h"
-#include "zolt/append_file.h"
 #include "zolt/instance_text.h"
 #include "zolt/instance_writer.h"
 #include "zolt/rng.h"

@@ -2,8 +2,6 @@
 // Standard input, output and error that no data file can take.
 #pragma once
 
-#include "zolt/export.h"
-
 namespace zolt {
 
 // Which of the standard streams were closed: bit 1 << fd for each.
@@ -16,6 +14,6 @@ enum StandardStream : unsigned { kStandardInput = 1, kStandardOutput = 2, kStand
 // standard error would go into that file. Call it first thing in main,
 // before any file is opened. Throws zolt::Error "cannot open /dev/null:
 // reason".
-ZOLT_API unsigned open_standard_streams();
+unsigned open_standard_streams();
 
 }  // namespace zolt

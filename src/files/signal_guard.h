@@ -5,8 +5,6 @@
 
 #include <string_view>
 
-#include "zolt/export.h"
-
 namespace zolt {
 
 // Makes every signal that would end the process (SIGINT, SIGTERM, SIGHUP,
@@ -27,16 +25,16 @@ namespace zolt {
 // signals as they were, when that thread cannot start. Later calls do
 // nothing. A library user with signal handling of their own does not call
 // it.
-ZOLT_API void guard_files_against_signals(std::string_view program);
+void guard_files_against_signals(std::string_view program);
 
 // Ends the process by signal `sig` with its default action, as the signal
 // itself would have ended it (unblocked in the calling thread first);
 // _Exit(128 + sig) when that does not end it.
-[[noreturn]] ZOLT_API void end_by_signal(int sig);
+[[noreturn]] void end_by_signal(int sig);
 
 // Ends the process as a write to a pipe whose reader is gone ends it: by
 // SIGPIPE on POSIX; on Windows, which has no such signal, with status 141
 // (128 + 13, what a POSIX shell shows for SIGPIPE) and no message.
-[[noreturn]] ZOLT_API void end_by_closed_pipe();
+[[noreturn]] void end_by_closed_pipe();
 
 }  // namespace zolt

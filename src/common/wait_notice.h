@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What a writer is told while it waits for a file. One writer per file:
+// What a writer, or verify, is told while it waits for a file's lock. One
+// writer per file:
 // AppendFile and NewFile hold an advisory lock (flock) on the file from its
 // opening to its commit, so that two runs writing the same file, in this
 // process or in others, take turns instead of mixing their bytes. The

@@ -11,8 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "zolt/export.h"
-#include "zolt/wait_notice.h"
+#include "common/wait_notice.h"
 
 namespace zolt {
 
@@ -20,7 +19,7 @@ namespace detail {
 class GuardedFile;
 }
 
-class ZOLT_API NewFile {
+class NewFile {
  public:
   // What commit() does with a file that already has the name.
   enum class Existing {
@@ -75,6 +74,6 @@ class ZOLT_API NewFile {
 // when its process is killed by SIGKILL between two steps of its commit.
 // Only copies whose lock no process holds are removed: a live writer's
 // copy stays. Anything that cannot be read or removed is left as it is.
-ZOLT_API void remove_leftovers(const std::string& folder);
+void remove_leftovers(const std::string& folder);
 
 }  // namespace zolt

@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include "zolt/append_file.h"
+#include "files/append_file.h"
 #include "zolt/compressed_text.h"
-#include "zolt/export.h"
 #include "zolt/instance_id.h"
 
 namespace zolt {
@@ -22,7 +21,7 @@ namespace zolt {
 // of another; not appending to it" or "X holds another instance or foreign
 // data; not appending to it", followed by `advice`. The size is computed on
 // `workers` threads (0: one per core).
-ZOLT_API ExistingCheck whole_copies_of(
+ExistingCheck whole_copies_of(
     const InstanceId& id, unsigned workers = 0,
     std::string advice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)");
 
@@ -33,7 +32,7 @@ ZOLT_API ExistingCheck whole_copies_of(
 // not appending to it", "X: line 5: expected ..., found ...; not appending
 // to it", "X: the zstd data is damaged (...); not appending to it", each
 // followed by `advice`.
-ZOLT_API ExistingCheck whole_compressed_copies_of(
+ExistingCheck whole_compressed_copies_of(
     const InstanceId& id, TextCompression kind,
     std::string advice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)");
 

@@ -13,8 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "zolt/export.h"
-#include "zolt/wait_notice.h"
+#include "common/wait_notice.h"
 
 namespace zolt {
 
@@ -23,7 +22,7 @@ class GuardedFile;
 }
 
 // What a file held before an append, for a check of what it may follow.
-class ZOLT_API ExistingContent {
+class ExistingContent {
  public:
   // Made by AppendFile for the file open as `fd`.
   ExistingContent(int fd, std::uint64_t size, std::string path)
@@ -63,7 +62,7 @@ class ZOLT_API ExistingContent {
 // the file untouched.
 using ExistingCheck = std::function<void(const ExistingContent& existing)>;
 
-class ZOLT_API AppendFile {
+class AppendFile {
  public:
   // Opens `path` for appending, creating it when missing, and takes its lock
   // (see wait_notice.h), waiting while another writer, in this process or
