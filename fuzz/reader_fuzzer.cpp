@@ -148,10 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     disagree("stream differs from text");
   if (plain.empty() && streamed.weights != m.weights) disagree("stream weights differ");
 
-  // The checks below take the bytes as text: compressed data is judged
-  // only by the reader's own way through it.
+  // The checks below take the bytes as text: compressed data (gzip, a zstd
+  // frame or the skippable frame that may come first) is judged only by
+  // the reader's own way through it.
   if ((size >= 2 && data[0] == 0x1f && data[1] == 0x8b) ||
-      (size >= 4 && std::memcmp(data, "\x28\xb5\x2f\xfd", 4) == 0)) {
+      (size >= 4 && std::memcmp(data, "\x28\xb5\x2f\xfd", 4) == 0) ||
+      (size >= 4 && (data[0] & 0xF0U) == 0x50 && std::memcmp(data + 1, "\x2a\x4d\x18", 3) == 0)) {
     return 0;
   }
   // The same text compressed.
