@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace zolt::tool {
 
@@ -18,5 +20,10 @@ long long write_some(int fd, const char* data, std::size_t size) noexcept;
 
 // Waits until `fd` can take more bytes; 0 or an error number.
 int wait_writable(int fd) noexcept;
+
+// The command's arguments in UTF-8, as the library takes paths: argv on
+// POSIX; on Windows the wide command line, since argv is in the system's
+// code page, which cannot hold every name.
+std::vector<std::string> command_arguments(int argc, char** argv);
 
 }  // namespace zolt::tool

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <io.h>
+// shellapi.h needs what windows.h declares.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <algorithm>
 #include <cerrno>
@@ -55,5 +59,21 @@ long long write_some(int fd, const char* data, std::size_t size) noexcept {
 
 // Windows descriptors always block.
 int wait_writable(int) noexcept { return 0; }
+
+std::vector<std::string> command_arguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return {argv, argv + argc};
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+    if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+    arg.pop_back();  // the terminating zero
+    args.push_back(std::move(arg));
+  }
+  ::LocalFree(wide);
+  return args;
+}
 
 }  // namespace zolt::tool

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "builds.h"
+#include "console.h"
 #include "decimal.h"
 #include "files/report_failure.h"
 #include "files/signal_guard.h"
@@ -820,7 +821,11 @@ int main(int argc, char** argv) {
     if ((zolt::open_standard_streams() & zolt::kStandardOutput) != 0) zolt::tool::treat_output_as_closed();
     zolt::guard_files_against_signals("zolt");
     Cli cli;
-    const int status = run(cli, argc, argv);
+    std::vector<std::string> args = zolt::tool::command_arguments(argc, argv);
+    std::vector<char*> arg_pointers;
+    arg_pointers.reserve(args.size());
+    for (std::string& arg : args) arg_pointers.push_back(arg.data());
+    const int status = run(cli, static_cast<int>(arg_pointers.size()), arg_pointers.data());
     zolt::tool::close_output();
     return status;
   } catch (const zolt::tool::OutputClosed&) {
