@@ -13,7 +13,7 @@ add_library(zolt_test_support STATIC
   support/text_lines.cpp
 )
 target_include_directories(zolt_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zolt_test_support PUBLIC zolt::zolt PRIVATE zolt_warnings ZLIB::ZLIB ${ZOLT_ZSTD_TARGET})
+target_link_libraries(zolt_test_support PUBLIC zolt_internal PRIVATE zolt_warnings ZLIB::ZLIB ${ZOLT_ZSTD_TARGET})
 
 add_executable(zolt_unit_tests
   compressed_text_test.cpp
@@ -45,7 +45,7 @@ add_executable(zolt_unit_tests
   weight_text_test.cpp
   weight_values_test.cpp
 )
-target_link_libraries(zolt_unit_tests PRIVATE zolt_internal zolt_report_failure zolt_test_support GTest::gtest_main
+target_link_libraries(zolt_unit_tests PRIVATE zolt_internal zolt_test_support GTest::gtest_main
                                               zolt_warnings)
 add_executable(zolt_tool_unit_tests builds_test.cpp decimal_test.cpp in_order_commits_test.cpp instance_set_test.cpp
   npy_test.cpp verify_test.cpp)
