@@ -403,12 +403,20 @@ TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
   const std::string z = zolt::test::zstd(text);
   std::string damaged = g;
   damaged[3] = '\xff';  // header flags no gzip data has
+  // A single-segment frame whose 8-byte content size, and so its window,
+  // is beyond 2^63 (found by the fuzzer: the advice's window log ran past
+  // 63 bits).
+  const std::string huge_window("\x28\xb5\x2f\xfd\xe0\x01\0\0\0\0\0\0\x91\xff\xff\xf7\0\x29\0\0\x33\x10\0\0",
+                                24);
   const std::pair<std::string, std::string> refused[] = {
       {g.substr(0, g.size() / 2), "z: the gzip data is cut short"},
       {z.substr(0, z.size() / 2), "z: the zstd data is cut short"},
       {damaged, "z: the gzip data is damaged"},
       {g + "trailing", "z: the gzip data is damaged"},
       {g + std::string(3, '\0') + "x", "z: the gzip data is damaged (zero bytes, then other data)"},
+      {huge_window,
+       "z: the zstd data needs a window larger than the maximum (10448351135499550721 > 134217728 bytes); no "
+       "zstd window is that large"},
   };
   for (const auto& [bytes, message] : refused) {
     const std::string got = message_of([&, b = bytes] { zolt::read_instance_text(b, "z"); });

@@ -184,10 +184,15 @@ std::uint64_t frame_window(const unsigned char* p, std::size_t size) {
 }
 
 // As zstd's command puts it: --memory in whole MB, rounded up.
+// A frame header may claim any 64-bit window: beyond zstd's largest window
+// log no option allows it.
 std::string allow_advice(std::uint64_t window) {
+  const int most = ZSTD_dParam_getBounds(ZSTD_d_windowLogMax).upperBound;
   int log = 0;
-  while ((std::uint64_t{1} << log) < window) ++log;
-  const std::uint64_t mb = (window + (std::uint64_t{1} << 20) - 1) >> 20;
+  while (log < most && (std::uint64_t{1} << log) < window) ++log;
+  if ((std::uint64_t{1} << log) < window) return "no zstd window is that large";
+  const std::uint64_t mib = std::uint64_t{1} << 20;
+  const std::uint64_t mb = window / mib + (window % mib != 0 ? 1 : 0);
   return "zstd allows it with --long=" + std::to_string(log) + " or --memory=" + std::to_string(mb) + "MB";
 }
 
