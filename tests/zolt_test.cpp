@@ -885,6 +885,51 @@ TEST(ZoltManifest, SaysWhatGenerateWrites) {
   EXPECT_EQ(zolt_in(".", {"manifest", "-t", "I", "-n", "30", "-s", "7", "--npy"}).exit_code, 2);
 }
 
+// A set checked from its manifest: every file as listed, and each fault
+// named with its file: swapped, cut, missing, extra, listed twice.
+TEST(ZoltManifest, VerifyChecksTheSetItLists) {
+  TempDir dir;
+  std::string sums;
+  for (const std::string k : {"1", "2", "3"}) {
+    const std::vector<std::string> part{"-t", "I", "-n", "60", "-s", "7", "-i", "1", "--part", k + "/3"};
+    std::vector<std::string> generate{"generate", "-q"};
+    std::vector<std::string> manifest{"manifest"};
+    generate.insert(generate.end(), part.begin(), part.end());
+    manifest.insert(manifest.end(), part.begin(), part.end());
+    ASSERT_EQ(zolt_in(dir.path(), generate).exit_code, 0);
+    sums += zolt_in(dir.path(), manifest).out;
+  }
+  write_file(dir / "SUMS", sums);
+  const std::string p = "QORI1_60-s7.txt.part-";
+  const auto verify = [&] { return zolt_in(dir.path(), {"verify", "--manifest", "SUMS"}); };
+  Outcome o = verify();
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(o.out, p + "1-of-3: ok\n" + p + "2-of-3: ok\n" + p + "3-of-3: ok\n");
+
+  const std::string second = read_file(dir / (p + "2-of-3"));
+  write_file(dir / (p + "2-of-3"), read_file(dir / (p + "3-of-3")));
+  fs::remove(dir / (p + "1-of-3"));
+  ASSERT_EQ(zolt_in(dir.path(), {"generate", "-q", "-t", "I", "-n", "60", "-s", "7", "-i", "2"}).exit_code,
+            0);
+  o = verify();
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.out, p + "1-of-3: missing\n" + p + "2-of-3: holds what the manifest lists for " + p +
+                       "3-of-3\n" + p + "3-of-3: ok\nQORI2_60-s7.txt: not in the manifest\n");
+
+  write_file(dir / (p + "2-of-3"), second.substr(0, 40));
+  write_file(dir / "SUMS", sums + sums.substr(0, sums.find('\n') + 1));
+  o = verify();
+  EXPECT_NE(o.out.find(p + "2-of-3: differs from the manifest: line 3 is cut short"), std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find(p + "1-of-3: listed 2 times in the manifest"), std::string::npos) << o.out;
+
+  write_file(dir / "SUMS", "not a manifest\n");
+  o = verify();
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "zolt: SUMS: line 1 is not '<sha256>  <file>' with a file of the manifest's folder\n");
+  EXPECT_EQ(zolt_in(dir.path(), {"verify", "--manifest", "SUMS", p + "3-of-3"}).exit_code, 2);
+}
+
 // Each job of a batch makes its own part; cat of parts 1 ... M is the file,
 // which zolt verify finds whole. Parts are whole files: a second run refuses
 // to append to one.

@@ -141,6 +141,7 @@ struct Cli {
   std::string verify_instances;
   std::uint32_t verify_seed = 0;
   std::string verify_prefix;
+  std::string verify_manifest;
   JobsOption verify_jobs;
   ZstdWindow verify_window;
   CLI::App* verify = nullptr;
@@ -291,12 +292,13 @@ struct Cli {
     verify->footer(
         "Exit status: 0 when every file is ok, 1 when a file is not ok or cannot be read, 2 for a wrong "
         "call.");
-    verify
-        ->add_option("files", files,
-                     "Instance files, named like QORI1_3000.txt (gzip or zstd data too, such as "
-                     "QORI1_3000.txt.gz); - for standard input, which, like a pipe or a FIFO with another "
-                     "name, needs --type, --points and --instance")
-        ->required();
+    verify->add_option("files", files,
+                       "Instance files, named like QORI1_3000.txt (gzip or zstd data too, such as "
+                       "QORI1_3000.txt.gz); - for standard input, which, like a pipe or a FIFO with another "
+                       "name, needs --type, --points and --instance");
+    verify->add_option("--manifest", verify_manifest,
+                       "Check the set that this manifest (zolt manifest's sha256sum lines) lists, in its "
+                       "folder: every file listed as it is listed, none missing, swapped or extra");
     verify->add_option("-t,--type", verify_type, "Weight type, instead of the one the prefix gives")
         ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
     verify->add_option("-n,--points", verify_points, "Number of points, instead of the file name's")
@@ -657,6 +659,14 @@ std::string about(const std::string& file, std::string message) {
 }
 
 int run_verify(Cli& cli) {
+  if (cli.verify->count("--manifest") > 0) {
+    if (!cli.files.empty())
+      throw Usage("--manifest: the manifest lists the files; give files or --manifest, not both");
+    const zolt::tool::SetVerdict v = zolt::tool::check_set(cli.verify_manifest, cli.verify_jobs.cap());
+    for (const std::string& line : v.lines) print(zolt::printable(line) + "\n");
+    return v.ok ? 0 : 1;
+  }
+  if (cli.files.empty()) throw Usage("files is required");
   zolt::tool::VerifyOverrides o;
   if (!cli.verify_type.empty()) o.type = kTypes.at(cli.verify_type);
   if (cli.verify_points > 0) o.N = cli.verify_points;

@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "manifest.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "common/system_error.h"
 #include "json.h"
+#include "part_option.h"
 #include "sha256.h"
+#include "verify.h"
 #include "zolt/compressed_text.h"
+#include "zolt/error.h"
+#include "zolt/file_names.h"
 #include "zolt/instance_text.h"
 #include "zolt/version.h"
 #include "zolt/weight.h"
@@ -84,6 +97,113 @@ std::string manifest_json(const std::vector<ManifestRecord>& records, const Gene
             "\", \"zolt\": \"" ZOLT_VERSION_STRING "\"}";
   }
   return json + (records.empty() ? "]\n" : "\n]\n");
+}
+
+namespace {
+
+// The SHA-256 of the file's bytes, read once in order.
+std::string file_sha256(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) detail::throw_system_error("cannot read", path, errno);
+  Sha256 hash;
+  std::vector<char> buffer(1 << 20);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    hash.update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) detail::throw_system_error("cannot read", path, errno);
+  return hash.hex();
+}
+
+// Whether `name` is named as an instance's file or a part of one.
+bool instance_like(const std::string& name) {
+  const auto part = parse_part_file_name(name);
+  const std::string whole = part ? std::string(part->whole) : name;
+  return parse_instance_file_name(instance_file_base_name(whole)).has_value();
+}
+
+struct Listed {
+  std::string digest;
+  std::string name;
+};
+
+std::vector<Listed> read_manifest(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) detail::throw_system_error("cannot read", path, errno);
+  std::vector<Listed> listed;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.empty()) continue;
+    // "<64 hex digits>  <name>", or " *<name>" as sha256sum -b writes it.
+    const bool hex = line.size() > 66 && line.find_first_not_of("0123456789abcdef") == 64;
+    if (!hex || (line.compare(64, 2, "  ") != 0 && line.compare(64, 2, " *") != 0) ||
+        line.find('/', 66) != std::string::npos) {
+      throw Error(path + ": line " + std::to_string(number) +
+                  " is not '<sha256>  <file>' with a file of the manifest's folder");
+    }
+    listed.push_back({line.substr(0, 64), line.substr(66)});
+  }
+  return listed;
+}
+
+}  // namespace
+
+SetVerdict check_set(const std::string& path, unsigned jobs) {
+  namespace fs = std::filesystem;
+  const std::vector<Listed> listed = read_manifest(path);
+  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  std::map<std::string, std::string> name_of_digest;
+  std::map<std::string, int> times;
+  for (const Listed& l : listed) {
+    name_of_digest.emplace(l.digest, l.name);
+    ++times[l.name];
+  }
+  SetVerdict v;
+  const auto fault = [&](const std::string& line) {
+    v.ok = false;
+    v.lines.push_back(line);
+  };
+  std::set<std::string> seen;
+  for (const Listed& l : listed) {
+    if (!seen.insert(l.name).second) continue;
+    const std::string file = (folder / l.name).string();
+    std::error_code gone;
+    if (!fs::exists(fs::symlink_status(file, gone))) {
+      fault(l.name + ": missing");
+      continue;
+    }
+    const std::string digest = file_sha256(file);
+    if (digest == l.digest) {
+      v.lines.push_back(l.name + ": ok");
+      continue;
+    }
+    if (const auto other = name_of_digest.find(digest); other != name_of_digest.end()) {
+      fault(l.name + ": holds what the manifest lists for " + other->second);
+      continue;
+    }
+    std::string why;
+    try {
+      const Expected e = expected_of(l.name, {});
+      why = ": " + verify_expected(InstanceSource::file(file), e, jobs, {}).message;
+    } catch (const Error&) {
+      // A name that tells no instance: the digest alone says it differs.
+    }
+    fault(l.name + ": differs from the manifest" + why);
+  }
+  for (const auto& [name, count] : times) {
+    if (count > 1) fault(name + ": listed " + std::to_string(count) + " times in the manifest");
+  }
+  std::vector<std::string> extra;
+  std::error_code unreadable;
+  for (const auto& entry : fs::directory_iterator(folder, unreadable)) {
+    const std::string name = entry.path().filename().string();
+    if (times.count(name) == 0 && instance_like(name) && entry.is_regular_file(unreadable))
+      extra.push_back(name);
+  }
+  std::sort(extra.begin(), extra.end());
+  for (const std::string& name : extra) fault(name + ": not in the manifest");
+  return v;
 }
 
 }  // namespace zolt::tool

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generate.h"
+#include "verify.h"
 #include "zolt/instance_id.h"
 #include "zolt/instance_part.h"
 
@@ -40,5 +41,20 @@ std::string sha256sum_lines(const std::vector<ManifestRecord>& records);
 // (null, "zstd" or "gzip") and level, bytes, sha256, text_bytes,
 // text_sha256 and the version of ZOLT that made it.
 std::string manifest_json(const std::vector<ManifestRecord>& records, const GenerateOptions& options);
+
+// The verdicts on the set that the manifest at `path` (sha256sum lines, as
+// zolt manifest prints them) lists, in the manifest's folder: a line per
+// file listed ("X: ok"; "X: missing"; "X: holds what the manifest lists for
+// Y"; "X: differs from the manifest: line 5: expected ..."), then a line
+// per file of the folder named as an instance or a part that the manifest
+// does not list ("X: not in the manifest") and per name listed twice.
+// `ok` when every file is as listed and nothing is extra. Throws
+// zolt::Error when the manifest cannot be read or has a line of another
+// form.
+struct SetVerdict {
+  bool ok = true;
+  std::vector<std::string> lines;
+};
+SetVerdict check_set(const std::string& path, unsigned jobs);
 
 }  // namespace zolt::tool
