@@ -29,7 +29,21 @@ import fractions
 import operator
 import os
 import warnings
-from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, SupportsIndex, Tuple, Union, overload
+from typing import (
+    Any,
+    Dict,
+    Iterable,
+    List,
+    Literal,
+    NamedTuple,
+    Optional,
+    Sequence,
+    SupportsIndex,
+    Tuple,
+    Type,
+    Union,
+    overload,
+)
 
 import numpy as np
 import numpy.typing as npt
@@ -69,6 +83,14 @@ TypeName = Literal["I", "II"]
 # "file": the values reading the file gives; "stored": the doubles behind the text.
 WeightsName = Literal["file", "stored"]
 Matrix = Union["npt.NDArray[np.float64]", "npt.NDArray[np.float32]"]
+# Any of the matrices, the exact int16 hundredths too.
+AnyMatrix = Union["npt.NDArray[np.float64]", "npt.NDArray[np.float32]", "npt.NDArray[np.int16]"]
+# The dtypes by which the stubs tell the matrix returned.
+Float64 = Union[Type[np.float64], Literal["float64"]]
+Float32 = Union[Type[np.float32], Literal["float32"]]
+Int16 = Union[Type[np.int16], Literal["int16"]]
+# Points from 0: a sequence or an array of integers.
+Points = Union[Sequence[SupportsIndex], "npt.NDArray[np.integer[Any]]"]
 
 _MAX_INT = 2**31 - 1
 _MAX_SEED = 2**32 - 1
@@ -315,6 +337,62 @@ def _instance_args(type: Any, points: Any, instance: Any, seed: Any) -> Tuple[st
     return t, n, _seed(t, n, seed), tt
 
 
+@overload
+def instance(  # type: ignore[misc]  # Type[float64] and Type[float32] overlap for mypy
+    type: TypeName,
+    points: SupportsIndex,
+    instance: SupportsIndex = ...,
+    *,
+    seed: Optional[SupportsIndex] = ...,
+    dtype: Float64 = ...,
+    weights: WeightsName = ...,
+    jobs: Optional[SupportsIndex] = ...,
+    out: None = ...,
+) -> "npt.NDArray[np.float64]": ...
+
+
+@overload
+def instance(
+    type: TypeName,
+    points: SupportsIndex,
+    instance: SupportsIndex = ...,
+    *,
+    seed: Optional[SupportsIndex] = ...,
+    dtype: Float32,
+    weights: WeightsName = ...,
+    jobs: Optional[SupportsIndex] = ...,
+    out: None = ...,
+) -> "npt.NDArray[np.float32]": ...
+
+
+@overload
+def instance(
+    type: TypeName,
+    points: SupportsIndex,
+    instance: SupportsIndex = ...,
+    *,
+    seed: Optional[SupportsIndex] = ...,
+    dtype: Int16,
+    weights: Literal["file"] = ...,
+    jobs: Optional[SupportsIndex] = ...,
+    out: None = ...,
+) -> "npt.NDArray[np.int16]": ...
+
+
+@overload
+def instance(
+    type: TypeName,
+    points: SupportsIndex,
+    instance: SupportsIndex = ...,
+    *,
+    seed: Optional[SupportsIndex] = ...,
+    dtype: Any = ...,
+    weights: WeightsName = ...,
+    jobs: Optional[SupportsIndex] = ...,
+    out: Optional[np.ndarray] = ...,
+) -> AnyMatrix: ...
+
+
 def instance(
     type: TypeName,
     points: SupportsIndex,
@@ -325,7 +403,7 @@ def instance(
     weights: WeightsName = "file",
     jobs: Optional[SupportsIndex] = None,
     out: Optional[np.ndarray] = None,
-) -> Matrix:
+) -> AnyMatrix:
     """The weight matrix of an instance, N x N and symmetric.
 
     ``type`` is "I" or "II", ``points`` the number of points N, ``instance``
@@ -551,38 +629,110 @@ class CopiesWarning(UserWarning):
 
 
 @overload
-def read(
+def read(  # type: ignore[misc]  # Type[float64] and Type[float32] overlap for mypy
     path_or_file: Union[PathLike, Any],
     *,
-    copy: Optional[int] = ...,
-    points: Optional[int] = ...,
-    dtype: Any = ...,
-    jobs: Optional[int] = ...,
+    copy: Optional[SupportsIndex] = ...,
+    points: Optional[SupportsIndex] = ...,
+    dtype: Float64 = ...,
+    jobs: Optional[SupportsIndex] = ...,
     info: Literal[False] = ...,
-) -> Matrix: ...
+) -> "npt.NDArray[np.float64]": ...
+
+
+@overload
+def read(  # type: ignore[misc]  # Type[float64] and Type[float32] overlap for mypy
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: Optional[SupportsIndex] = ...,
+    points: Optional[SupportsIndex] = ...,
+    dtype: Float64 = ...,
+    jobs: Optional[SupportsIndex] = ...,
+    info: Literal[True],
+) -> Tuple["npt.NDArray[np.float64]", ReadInfo]: ...
 
 
 @overload
 def read(
     path_or_file: Union[PathLike, Any],
     *,
-    copy: Optional[int] = ...,
-    points: Optional[int] = ...,
-    dtype: Any = ...,
-    jobs: Optional[int] = ...,
+    copy: Optional[SupportsIndex] = ...,
+    points: Optional[SupportsIndex] = ...,
+    dtype: Float32,
+    jobs: Optional[SupportsIndex] = ...,
+    info: Literal[False] = ...,
+) -> "npt.NDArray[np.float32]": ...
+
+
+@overload
+def read(
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: Optional[SupportsIndex] = ...,
+    points: Optional[SupportsIndex] = ...,
+    dtype: Float32,
+    jobs: Optional[SupportsIndex] = ...,
     info: Literal[True],
-) -> Tuple[Matrix, ReadInfo]: ...
+) -> Tuple["npt.NDArray[np.float32]", ReadInfo]: ...
+
+
+@overload
+def read(
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: Optional[SupportsIndex] = ...,
+    points: Optional[SupportsIndex] = ...,
+    dtype: Int16,
+    jobs: Optional[SupportsIndex] = ...,
+    info: Literal[False] = ...,
+) -> "npt.NDArray[np.int16]": ...
+
+
+@overload
+def read(
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: Optional[SupportsIndex] = ...,
+    points: Optional[SupportsIndex] = ...,
+    dtype: Int16,
+    jobs: Optional[SupportsIndex] = ...,
+    info: Literal[True],
+) -> Tuple["npt.NDArray[np.int16]", ReadInfo]: ...
+
+
+@overload
+def read(
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: Optional[SupportsIndex] = ...,
+    points: Optional[SupportsIndex] = ...,
+    dtype: Any = ...,
+    jobs: Optional[SupportsIndex] = ...,
+    info: Literal[False] = ...,
+) -> AnyMatrix: ...
+
+
+@overload
+def read(
+    path_or_file: Union[PathLike, Any],
+    *,
+    copy: Optional[SupportsIndex] = ...,
+    points: Optional[SupportsIndex] = ...,
+    dtype: Any = ...,
+    jobs: Optional[SupportsIndex] = ...,
+    info: Literal[True],
+) -> Tuple[AnyMatrix, ReadInfo]: ...
 
 
 def read(
     path_or_file: Union[PathLike, Any],
     *,
-    copy: Optional[int] = None,
-    points: Optional[int] = None,
+    copy: Optional[SupportsIndex] = None,
+    points: Optional[SupportsIndex] = None,
     dtype: Any = np.float64,
-    jobs: Optional[int] = None,
+    jobs: Optional[SupportsIndex] = None,
     info: bool = False,
-) -> Union[Matrix, Tuple[Matrix, ReadInfo]]:
+) -> Union[AnyMatrix, Tuple[AnyMatrix, ReadInfo]]:
     """An instance file read back as its N x N matrix.
 
     Takes a path (a regular file, or a FIFO or device such as /dev/stdin,
@@ -687,11 +837,11 @@ def stats(
     path_or_file: Union[PathLike, Any, None] = None,
     *,
     type: Optional[str] = None,
-    points: Optional[int] = None,
+    points: Optional[SupportsIndex] = None,
     instance: int = 1,
     seed: Optional[int] = None,
-    copy: Optional[int] = None,
-    jobs: Optional[int] = None,
+    copy: Optional[SupportsIndex] = None,
+    jobs: Optional[SupportsIndex] = None,
 ) -> Stats:
     """The numbers that describe an instance: of a file (a path or a binary
     file object, read as :func:`read` reads it, with its ``copy``,
@@ -1084,7 +1234,7 @@ def _point(value: Any, name: str) -> int:
     return _integer(value, name, -(2**31), _MAX_INT)
 
 
-def subset_weight(matrix: Matrix, points: Any) -> float:
+def subset_weight(matrix: Matrix, points: Points) -> float:
     """The weight of a subset: the sum of the weights of the pairs inside it.
 
     ``points`` lists the subset's points (from 0, distinct, any order), as an
@@ -1123,7 +1273,7 @@ def subset_weight(matrix: Matrix, points: Any) -> float:
 
 
 def subset_change(
-    matrix: Matrix, points: Any, *, enter: Optional[SupportsIndex] = None, leave: Optional[SupportsIndex] = None
+    matrix: Matrix, points: Points, *, enter: Optional[SupportsIndex] = None, leave: Optional[SupportsIndex] = None
 ) -> float:
     """How :func:`subset_weight` changes when ``enter`` joins the subset,
     ``leave`` leaves it, or both at once (a swap). O(k). Raises
@@ -1375,7 +1525,7 @@ class SubsetGains:
     ([1, 2], -3.93)
     """
 
-    def __init__(self, matrix: Matrix, points: Any = ()) -> None:
+    def __init__(self, matrix: Matrix, points: Points = ()) -> None:
         self._matrix = _matrix(matrix)
         self._core = _core.SubsetGains(self._matrix, _points(points, len(self._matrix)))
 
