@@ -49,5 +49,17 @@ if(ZOLT_DOUBLE_FLAGS)
   list(JOIN ZOLT_DOUBLE_FLAGS " " zolt_double_text)
   set(ZOLT_PC_CFLAGS " ${zolt_double_text}")
 endif()
+# A static libzolt needs zlib, libzstd and the thread library in every link,
+# so that `pkg-config --libs zolt` links without --static; a shared one
+# brings them itself.
+if(BUILD_SHARED_LIBS)
+  set(ZOLT_PC_LIBS "")
+  set(ZOLT_PC_REQUIRES "Requires.private")
+  set(ZOLT_PC_LIBS_PRIVATE " -pthread")
+else()
+  set(ZOLT_PC_LIBS " -pthread")
+  set(ZOLT_PC_REQUIRES "Requires")
+  set(ZOLT_PC_LIBS_PRIVATE "")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zolt.pc.in ${PROJECT_BINARY_DIR}/zolt.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zolt.pc DESTINATION ${ZOLT_PC_DIR} COMPONENT Development)

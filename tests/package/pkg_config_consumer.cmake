@@ -3,7 +3,7 @@
 #       -DSHARED=<bool> -DSOURCE=<file> -DOUT=<program> -DVERSION=<x.y.z> -P pkg_config_consumer.cmake
 # Builds SOURCE at C++17 with nothing but the compiler, the build's own
 # flags (such as -stdlib=libc++) and the flags that pkg-config gives for the
-# installed zolt.pc (with --static for a static library), then runs it.
+# installed zolt.pc (the plain --libs, static library or shared), then runs it.
 find_program(PKG_CONFIG NAMES pkgconf pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} "")
 file(GLOB_RECURSE pc_files "${PREFIX}/*/zolt.pc")
@@ -22,14 +22,11 @@ execute_process(COMMAND "${PKG_CONFIG}" --modversion zolt OUTPUT_VARIABLE modver
 if(NOT modversion STREQUAL VERSION)
   message(FATAL_ERROR "zolt.pc gives version ${modversion}, the build is ${VERSION}")
 endif()
-if(SHARED)
-  set(static "")
-else()
-  set(static --static)
-endif()
 execute_process(COMMAND "${PKG_CONFIG}" --cflags zolt OUTPUT_VARIABLE cflags OUTPUT_STRIP_TRAILING_WHITESPACE
                 COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND "${PKG_CONFIG}" ${static} --libs zolt OUTPUT_VARIABLE libs
+# The form docs/cpp-api.md gives first, without --static, whichever library
+# is installed: the consumer reads a file, which needs zlib and libzstd.
+execute_process(COMMAND "${PKG_CONFIG}" --libs zolt OUTPUT_VARIABLE libs
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 separate_arguments(cflags UNIX_COMMAND "${cflags}")
 separate_arguments(libs UNIX_COMMAND "${libs}")
