@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
+#include "zolt/make_instance.h"
 
 namespace {
 
@@ -456,6 +458,29 @@ TEST(ZoltGenerate, AFailingFileLeavesTheFilesBeforeItWholeAndNoneAfter) {
 // The .npy matrix holds the file values, what reading the text gives, and
 // with --stored-weights the doubles behind the text; the flag alone, without
 // --npy, is a wrong call.
+// --hundredths: the exact form, int16 little-endian, each entry the
+// text's hundredths as make_instance_i16 gives them.
+TEST(ZoltGenerate, NpyHundredthsAreTheExactForm) {
+  TempDir dir;
+  const int N = 120;
+  const Outcome o = zolt_in(
+      dir.path(), {"generate", "-t", "I", "-n", "120", "-s", "9", "-i", "3", "--npy", "--hundredths"});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  const std::string bytes = read_file(dir.path() / "QORI3_120-s9.npy");
+  ASSERT_GT(bytes.size(), 10u);
+  const std::size_t offset =
+      10 + (static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8));
+  EXPECT_EQ(bytes.substr(10, 17), "{'descr': '<i2', ");
+  EXPECT_EQ(offset % 64, 0u);
+  ASSERT_EQ(bytes.size(), offset + static_cast<std::size_t>(N) * N * 2);
+  const zolt::InstanceMatrixI16 want = zolt::make_instance_i16({WeightType::I, N, 9u, 3});
+  for (std::size_t c = 0; c < want.weights.size(); ++c) {
+    const auto low = static_cast<unsigned char>(bytes[offset + 2 * c]);
+    const auto high = static_cast<unsigned char>(bytes[offset + 2 * c + 1]);
+    ASSERT_EQ(static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8))), want.weights[c]) << c;
+  }
+}
+
 TEST(ZoltGenerate, NpyFileHoldsTheMatrix) {
   TempDir dir;
   const int N = 300;

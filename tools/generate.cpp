@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -61,14 +62,28 @@ void write_text(File& file, const GenerateOptions& o, const InstanceId& id, Pair
 }
 
 template <class File>
-void write_npy(File& file, const InstanceId& id, unsigned jobs, Weights weights, Progress& progress) {
-  const std::string header = npy_header(id.N);
+void write_npy(File& file, const InstanceId& id, unsigned jobs, Weights weights, bool hundredths,
+               Progress& progress) {
+  const std::string header = npy_header(id.N, hundredths ? "<i2" : "<f8");
   file.write(header.data(), header.size());
   std::vector<char> swapped;
   stream_instance_rows(
       id, std::min(thread_count(jobs), kInOrderThreads),
       [&](const double* rows, int, int count) {
         const std::size_t values = static_cast<std::size_t>(count) * static_cast<std::size_t>(id.N);
+        if (hundredths) {
+          // Each file value is the double nearest to c / 100, so 100 times it
+          // lies within 10^-12 of the whole c, which rounding gives back.
+          swapped.resize(2 * values);
+          for (std::size_t v = 0; v < values; ++v) {
+            const auto c = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(rows[v] * 100)));
+            swapped[2 * v] = static_cast<char>(c & 0xFF);
+            swapped[2 * v + 1] = static_cast<char>(c >> 8);
+          }
+          file.write(swapped.data(), 2 * values);
+          progress.advance(static_cast<std::uint64_t>(count), 2 * values);
+          return;
+        }
         const std::size_t bytes = values * sizeof(double);
         // The header says little-endian float64, whatever this host's order.
         if constexpr (std::endian::native == std::endian::little) {
@@ -368,7 +383,8 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
       // Started once the file is open and locked: a wait is told on a line
       // of its own.
       progress.start(label, units);
-      o.npy ? write_npy(file, id, o.jobs, o.weights, progress) : write_text(file, o, id, span, progress);
+      o.npy ? write_npy(file, id, o.jobs, o.weights, o.hundredths, progress)
+            : write_text(file, o, id, span, progress);
     };
     if (out) {
       write_whole(*out, fill);

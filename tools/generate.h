@@ -34,6 +34,7 @@ struct GenerateOptions {
   bool verbose = false;
   bool npy = false;
   Weights weights = Weights::file;  // of a .npy matrix
+  bool hundredths = false;          // a .npy matrix of int16 hundredths
   // Only part K of M of each instance's text, in a file of its own.
   std::optional<Part> part;
   // Text compressed into QORI1_5000.txt.zst or .gz instead, at `level`

@@ -266,6 +266,12 @@ struct Cli {
             "--stored-weights", [this] { gen.weights = zolt::Weights::stored; },
             "With --npy: the unrounded doubles behind the text instead of the file values")
         ->needs(npy_option);
+    generate
+        ->add_flag("--hundredths", gen.hundredths,
+                   "With --npy: the exact form, int16 whole hundredths (100 times the file values), in a "
+                   "quarter of the size")
+        ->needs(npy_option)
+        ->excludes("--stored-weights");
     auto* zstd_flag = generate->add_flag(
         "--zstd", zstd,
         "Write zstd files (QORI1_5000.txt.zst), compressed on every CPU; appending adds a frame");

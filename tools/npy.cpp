@@ -11,9 +11,9 @@ constexpr char kMagic[] = "\x93NUMPY\x01\x00";
 constexpr std::size_t kMagicSize = 8;
 }  // namespace
 
-std::string npy_header(int N) {
-  std::string dict = "{'descr': '<f8', 'fortran_order': False, 'shape': (" + std::to_string(N) + ", " +
-                     std::to_string(N) + "), }";
+std::string npy_header(int N, std::string_view descr) {
+  std::string dict = "{'descr': '" + std::string(descr) + "', 'fortran_order': False, 'shape': (" +
+                     std::to_string(N) + ", " + std::to_string(N) + "), }";
   const std::size_t unpadded = kMagicSize + 2 + dict.size() + 1;
   dict.append((64 - unpadded % 64) % 64, ' ');
   dict += '\n';
