@@ -869,6 +869,43 @@ TEST(ZoltGenerate, ResumeCompletesOnlyWhatIsMissing) {
   EXPECT_EQ(with({"-i", "1", "--resume", "-o", "-"}).exit_code, 2);
 }
 
+// --resume leaves a file only when every byte of its copies is the
+// instance's: zeros in the middle of a copy (what a preallocating download
+// leaves) or a middle part of another seed lie between the stretches that
+// the check before an append compares, so each is refused, the file kept.
+TEST(ZoltGenerate, ResumeRefusesACopyForeignInItsMiddle) {
+  TempDir dir;
+  const std::vector<std::string> run{"generate", "-t", "I", "-n", "300", "-i", "1", "-q"};
+  const auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = run;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return zolt_in(dir.path(), args);
+  };
+  ASSERT_EQ(with({"-s", "7"}).exit_code, 0);
+  const std::string whole = read_file(dir / "QORI1_300-s7.txt");
+  std::string zeros = whole;
+  zeros.replace(whole.size() / 2, 5000, 5000, '\0');
+  for (const char* seed : {"7", "4"}) {
+    ASSERT_EQ(with({"-s", seed, "--part", "2/3"}).exit_code, 0);
+  }
+  const std::string middle = read_file(dir / "QORI1_300-s4.txt.part-2-of-3");
+  const std::string own_middle = read_file(dir / "QORI1_300-s7.txt.part-2-of-3");
+  const std::size_t start = whole.find(own_middle);
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_EQ(middle.size(), own_middle.size()) << "the case needs parts of one size";
+  std::string other_seed = whole;
+  other_seed.replace(start, middle.size(), middle);
+  for (const std::string& held : {zeros, other_seed}) {
+    write_file(dir / "QORI1_300-s7.txt", held);
+    const Outcome resumed = with({"-s", "7", "--resume"});
+    EXPECT_EQ(resumed.exit_code, 1) << resumed.err;
+    EXPECT_NE(resumed.err.find("holds another instance or foreign data; not appending to it"),
+              std::string::npos)
+        << resumed.err;
+    EXPECT_TRUE(read_file(dir / "QORI1_300-s7.txt") == held);
+  }
+}
+
 // The manifest of a set, made without its files: sha256sum -c finds every
 // file that generate writes with the same options whole, plain, compressed
 // (on other threads) or in parts; the lines of the fixed builds' files are

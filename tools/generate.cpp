@@ -139,6 +139,22 @@ ExistingCheck resume_check(const GenerateOptions& o, const InstanceId& id) {
   };
 }
 
+// The check before an append compares a text file's size and the ends of
+// each copy, and leaves the rest to the comparison made while the new copy
+// is written; a file to resume takes no new copy, so it is read whole here,
+// under its shared lock, before it counts as done. Compressed files are
+// read whole by their check already.
+bool holds_whole_copies(const GenerateOptions& o, const std::string& target, const InstanceId& id,
+                        const WaitNotice& notice) {
+  return o.compression || verify_file(target, id, thread_count(o.jobs), notice).ok;
+}
+
+std::string advice(const GenerateOptions& o) {
+  return o.append_advice.empty()
+             ? " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)"
+             : o.append_advice;
+}
+
 // -v: a line for a batch job's log.
 void tell(const GenerateOptions& o, const std::string& line) {
   if (o.verbose) std::fprintf(stderr, "zolt: %s\n", line.c_str());
@@ -285,6 +301,11 @@ class Batch {
                               o_.resume ? resume_check(o_, id) : append_check(o_, id));
         }
       } catch (const AlreadyWhole&) {
+        if (!holds_whole_copies(o_, target, id, notice)) {
+          open_failure_ = std::make_exception_ptr(
+              Error(target + " holds another instance or foreign data; not appending to it" + advice(o_)));
+          break;
+        }
         tell(o_, printable(target) + " holds whole copies of its instance already; left as it is");
         continue;
       } catch (...) {
