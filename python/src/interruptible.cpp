@@ -103,9 +103,9 @@ Handlers& handlers() {
 }
 
 [[noreturn]] void raise_interrupted(int sig) {
-  const std::string what = sig == kExitStop
-                               ? "the interpreter exited during the call; its files were put back"
-                               : Interrupted(sig).what();
+  const std::string what =
+      sig == kExitStop ? "the interpreter exited during the call, which stopped and put back what it wrote"
+                       : Interrupted(sig).what();
   PyErr_SetString(PyExc_InterruptedError, what.c_str());
   throw py::error_already_set();
 }

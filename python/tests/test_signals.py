@@ -132,6 +132,41 @@ def test_threads_take_turns_with_a_file_as_processes_do(tmp_path):
     assert zolt.verify(tmp_path / "QORI1_3000.txt").message == "ok (2 copies)"
 
 
+# Readers that keep a file busy, each taking its shared lock again and
+# again, do not keep a writer out: the writer gets the file once the reads
+# before it end, in this process and from another, and readers that come
+# after it wait behind it.
+@pytest.mark.parametrize("writer", ["thread", "process"])
+def test_readers_do_not_starve_a_writer(tmp_path, writer):
+    (path,) = zolt.generate("I", 2000, 1, seed=5, folder=tmp_path)
+    stop = threading.Event()
+
+    def read():
+        while not stop.is_set():
+            zolt.verify(path, seed=5, jobs=1)
+
+    readers = [threading.Thread(target=read) for _ in range(3)]
+    for r in readers:
+        r.start()
+    try:
+        time.sleep(0.3)
+        if writer == "thread":
+            done = threading.Event()
+            append = threading.Thread(target=lambda: (zolt.generate("I", 2000, 1, seed=5, folder=tmp_path), done.set()))
+            append.start()
+            # Starved, it waited for minutes; each read takes milliseconds.
+            assert done.wait(60), "the writer did not get the file"
+            append.join()
+        else:
+            code = f"import zolt; zolt.generate('I', 2000, 1, seed=5, folder={str(tmp_path)!r})"
+            subprocess.run([sys.executable, "-c", code], check=True, timeout=60)
+    finally:
+        stop.set()
+        for r in readers:
+            r.join(timeout=60)
+    assert zolt.verify(path, seed=5).copies == 2
+
+
 def test_a_folder_removed_while_waiting_is_told_once(tmp_path):
     folder = tmp_path / "out"
     folder.mkdir()

@@ -76,6 +76,14 @@ int duplicate(int fd) noexcept;
 enum class LockKind { shared, exclusive };
 int lock_file(int fd, LockKind kind, bool wait) noexcept;
 
+// The gate in front of that lock, a second advisory lock of the open file
+// apart from it: a writer holds it exclusive while it waits for the file's
+// lock, and a reader takes it shared on its way to its own, so that readers
+// who come after a waiting writer wait behind it. Returns as lock_file();
+// where the system has no second lock, 0 at once (no gate).
+int lock_gate(int fd, LockKind kind, bool wait) noexcept;
+void unlock_gate(int fd) noexcept;
+
 // Reads up to `size` bytes at `offset` without moving the file position;
 // the bytes read (0 at the end), or -1 with errno set.
 long long read_some_at(int fd, std::uint64_t offset, char* out, std::size_t size) noexcept;

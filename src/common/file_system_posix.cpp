@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "common/file_system.h"
 
@@ -81,6 +82,34 @@ int lock_file(int fd, LockKind kind, bool wait) noexcept {
   const int how = (kind == LockKind::exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
   return ::flock(fd, how) == 0 ? 0 : errno;
 }
+
+#if defined(F_OFD_SETLK) && !defined(ZOLT_PORTABLE_POSIX)
+namespace {
+
+// An open file description lock (which flock() locks do not conflict
+// with) on one byte far beyond any data.
+int gate_call(int fd, short type, int command) noexcept {
+  struct flock gate {};
+  gate.l_type = type;
+  gate.l_whence = SEEK_SET;
+  gate.l_start = static_cast<off_t>(std::uint64_t{1} << 62);
+  gate.l_len = 1;
+  if (::fcntl(fd, command, &gate) == 0) return 0;
+  return errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno;
+}
+
+}  // namespace
+
+int lock_gate(int fd, LockKind kind, bool wait) noexcept {
+  return gate_call(fd, kind == LockKind::exclusive ? F_WRLCK : F_RDLCK, wait ? F_OFD_SETLKW : F_OFD_SETLK);
+}
+
+void unlock_gate(int fd) noexcept { gate_call(fd, F_UNLCK, F_OFD_SETLK); }
+#else
+// POSIX has no lock of an open file apart from flock(): no gate.
+int lock_gate(int, LockKind, bool) noexcept { return 0; }
+void unlock_gate(int) noexcept {}
+#endif
 
 long long read_some_at(int fd, std::uint64_t offset, char* out, std::size_t size) noexcept {
   return ::pread(fd, out, size, static_cast<off_t>(offset));

@@ -162,6 +162,28 @@ int lock_file(int fd, LockKind kind, bool wait) noexcept {
   return win::errno_of(::GetLastError());
 }
 
+// The gate is the byte before the file's lock.
+int lock_gate(int fd, LockKind kind, bool wait) noexcept {
+  const HANDLE h = handle_of(fd);
+  if (h == INVALID_HANDLE_VALUE) return EBADF;
+  OVERLAPPED o{};
+  o.Offset = kLockOffsetLow - 1;
+  o.OffsetHigh = kLockOffsetHigh;
+  const DWORD how =
+      (kind == LockKind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  if (::LockFileEx(h, how, 0, 1, 0, &o) != 0) return 0;
+  return win::errno_of(::GetLastError());
+}
+
+void unlock_gate(int fd) noexcept {
+  const HANDLE h = handle_of(fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED o{};
+  o.Offset = kLockOffsetLow - 1;
+  o.OffsetHigh = kLockOffsetHigh;
+  ::UnlockFileEx(h, 0, 1, 0, &o);
+}
+
 long long read_some_at(int fd, std::uint64_t offset, char* out, std::size_t size) noexcept {
   const HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return -1;

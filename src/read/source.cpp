@@ -70,7 +70,7 @@ void OpenedSource::open_locked(const WaitNotice& on_wait) {
   for (int round = 0;; ++round) {
     file_ = std::make_unique<ReadOnlyFile>(source_.name());
     if (!file_->regular()) return;
-    const int err = detail::fs::lock_file(file_->fd(), detail::fs::LockKind::shared, false);
+    const int err = detail::try_lock(file_->fd(), detail::fs::LockKind::shared);
     if (err == 0) return;
     if (err != EWOULDBLOCK) detail::throw_system_error("cannot lock", source_.name(), err);
     if (round == kRounds) throw Error(source_.name() + " is being written by another run again and again");

@@ -59,9 +59,10 @@ void LockHolder::release() {
 
 namespace {
 
-// The flock entries of /proc/locks on the file `path` names: pid and
-// whether it waits.
-std::vector<std::pair<pid_t, bool>> flocks_on(const std::filesystem::path& path) {
+// The flock entries of /proc/locks on the file `path` names, and with
+// `gate` those of the gate before it (an open file description lock, pid
+// -1): pid and whether it waits.
+std::vector<std::pair<pid_t, bool>> flocks_on(const std::filesystem::path& path, bool gate = false) {
   std::vector<std::pair<pid_t, bool>> found;
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return found;
@@ -77,7 +78,7 @@ std::vector<std::pair<pid_t, bool>> flocks_on(const std::filesystem::path& path)
     const bool waits = kind == "->";
     if (waits) fields >> kind;
     fields >> advisory >> mode >> pid >> device;
-    if (kind == "FLOCK" && device == id) found.emplace_back(pid, waits);
+    if ((kind == "FLOCK" || (gate && kind == "OFDLCK")) && device == id) found.emplace_back(pid, waits);
   }
   return found;
 }
@@ -86,7 +87,8 @@ std::vector<std::pair<pid_t, bool>> flocks_on(const std::filesystem::path& path)
 
 int lock_waiters(const std::filesystem::path& path) {
   int n = 0;
-  for (const auto& [pid, waits] : flocks_on(path)) n += waits ? 1 : 0;
+  // A writer that waits behind another waits at the gate.
+  for (const auto& [pid, waits] : flocks_on(path, true)) n += waits ? 1 : 0;
   return n;
 }
 
