@@ -679,7 +679,16 @@ int run_verify(Cli& cli) {
   std::vector<int> tts;
   if (cli.verify->count("--instances") > 0) tts = instances_of_files(cli.verify_instances, cli.files.size());
   if (cli.verify->count("--seed") > 0) o.seed = cli.verify_seed;
-  if (cli.verify->count("--prefix") > 0) o.prefix = cli.verify_prefix;
+  if (cli.verify->count("--prefix") > 0) {
+    // The prefix is matched against the files' own names: an empty one or
+    // one with a folder in it would only make every name unreadable.
+    if (cli.verify_prefix.empty())
+      throw Usage("--prefix: the prefix is empty; without the option names start with QORI or QORII");
+    if (cli.verify_prefix.find('/') != std::string::npos)
+      throw Usage("--prefix: '" + cli.verify_prefix +
+                  "' must not contain '/'; it is the start of the files' own names");
+    o.prefix = cli.verify_prefix;
+  }
   // All names are understood before any file is read.
   std::vector<zolt::tool::Expected> expected;
   for (std::size_t n = 0; n < cli.files.size(); ++n) {
