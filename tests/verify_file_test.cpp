@@ -206,8 +206,12 @@ TEST(VerifyInstancePart, ExactlyThePartsLines) {
   const std::string whole = zolt::test::streamed_text(kId);
   std::vector<std::size_t> starts{0};  // of every line
   for (std::size_t at = 0; (at = whole.find('\n', at)) != std::string::npos; ++at) starts.push_back(at + 1);
+  // Line numbers are 64-bit, indices of the text are size_t (32 bits on
+  // i386); the instance is small.
   const auto lines = [&](std::uint64_t first, std::uint64_t count) {
-    return whole.substr(starts[first], starts[first + count] - starts[first]);
+    const std::size_t from = starts.at(static_cast<std::size_t>(first));
+    const std::size_t to = starts.at(static_cast<std::size_t>(first + count));
+    return whole.substr(from, to - from);
   };
   const zolt::PairSpan two = zolt::instance_part(kId.N, 2, 3);
   const auto verdict = [&](const std::string& text, zolt::PairSpan span) {
