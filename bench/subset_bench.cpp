@@ -6,8 +6,11 @@
 // (pinned with taskset for steady figures).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -286,6 +289,168 @@ BENCHMARK(BM_ScanBestSwap) ZOLT_SCAN_SIZES;
 BENCHMARK(BM_ScanBestSwapHundredths) ZOLT_SCAN_SIZES;
 BENCHMARK(BM_MoveHand) ZOLT_SCAN_SIZES;
 BENCHMARK(BM_MoveGains) ZOLT_SCAN_SIZES;
+
+// The free-size search: maximise the subset's weight divided by its number
+// of points, from the random start above, by best improvement over every
+// add, drop and swap, until none improves or after kRatioSteps moves. Both
+// forms break ties alike (adds, then drops, then swaps; the lowest points
+// first) and must end on the same subset. Items are moves made.
+constexpr int kRatioSteps = 100;
+
+std::vector<int> sorted(std::vector<int> points) {
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+// What a user of the docs writes: the three scans of the library, each
+// move's ratio from its change.
+std::vector<int> ratio_search_gains(int N, int& moves) {
+  zolt::SubsetGains g(matrix_of(N), start_of(N));
+  for (moves = 0; moves < kRatioSteps; ++moves) {
+    const double W = g.weight();
+    const auto k = static_cast<double>(g.size());
+    double best = W / k;
+    zolt::SubsetGains::Move chosen;
+    const auto consider = [&](const zolt::SubsetGains::Move& m, double size) {
+      if (m.enter < 0 && m.leave < 0) return;
+      const double ratio = (W + m.change) / size;
+      if (ratio > best) {
+        best = ratio;
+        chosen = m;
+      }
+    };
+    consider(g.best_entering(), k + 1);
+    if (g.size() > 1) consider(g.best_leaving(), k - 1);
+    consider(g.best_swap(), k);
+    if (chosen.enter >= 0 && chosen.leave >= 0) {
+      g.swap(chosen.leave, chosen.enter);
+    } else if (chosen.enter >= 0) {
+      g.enter(chosen.enter);
+    } else if (chosen.leave >= 0) {
+      g.leave(chosen.leave);
+    } else {
+      break;
+    }
+  }
+  return sorted(g.points());
+}
+
+// The same by hand over the doubles: every move's ratio evaluated.
+std::vector<int> ratio_search_hand(int N, int& moves) {
+  HandSearch s(N);
+  double W = 0;
+  for (const int p : s.points) W += s.gain[static_cast<std::size_t>(p)];
+  W /= 2;
+  std::size_t k = s.points.size();
+  const auto n = static_cast<std::size_t>(N);
+  for (moves = 0; moves < kRatioSteps; ++moves) {
+    const auto kd = static_cast<double>(k);
+    double best = W / kd;
+    int enter = -1;
+    int leave = -1;
+    double change = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+      if (s.in[p] != 0) continue;
+      const double ratio = (W + s.gain[p]) / (kd + 1);
+      if (ratio > best) {
+        best = ratio;
+        enter = static_cast<int>(p);
+        change = s.gain[p];
+      }
+    }
+    if (k > 1) {
+      for (std::size_t p = 0; p < n; ++p) {
+        if (s.in[p] == 0) continue;
+        const double ratio = (W - s.gain[p]) / (kd - 1);
+        if (ratio > best) {
+          best = ratio;
+          enter = -1;
+          leave = static_cast<int>(p);
+          change = -s.gain[p];
+        }
+      }
+    }
+    for (std::size_t out = 0; out < n; ++out) {
+      if (s.in[out] == 0) continue;
+      const double* r = s.row(static_cast<int>(out));
+      for (std::size_t q = 0; q < n; ++q) {
+        if (s.in[q] != 0) continue;
+        const double c = s.gain[q] - r[q] - s.gain[out];
+        const double ratio = (W + c) / kd;
+        if (ratio > best) {
+          best = ratio;
+          enter = static_cast<int>(q);
+          leave = static_cast<int>(out);
+          change = c;
+        }
+      }
+    }
+    if (enter < 0 && leave < 0) break;
+    W += change;
+    if (enter >= 0 && leave >= 0) {
+      s.swap(leave, enter);
+    } else if (enter >= 0) {
+      const double* r = s.row(enter);
+      for (std::size_t q = 0; q < n; ++q) s.gain[q] += r[q];
+      s.in[static_cast<std::size_t>(enter)] = 1;
+      ++k;
+    } else {
+      const double* r = s.row(leave);
+      for (std::size_t q = 0; q < n; ++q) s.gain[q] -= r[q];
+      s.in[static_cast<std::size_t>(leave)] = 0;
+      --k;
+    }
+  }
+  std::vector<int> points;
+  for (std::size_t p = 0; p < n; ++p) {
+    if (s.in[p] != 0) points.push_back(static_cast<int>(p));
+  }
+  return points;
+}
+
+// Both searches once, outside the timing: they must agree, or the figures
+// compare two different searches.
+const std::vector<int>& ratio_search_end(int N) {
+  static std::vector<int> end3000;
+  static std::vector<int> end5000;
+  std::vector<int>& end = N == 3000 ? end3000 : end5000;
+  if (end.empty()) {
+    int by_gains = 0;
+    int by_hand = 0;
+    end = ratio_search_gains(N, by_gains);
+    if (end != ratio_search_hand(N, by_hand) || by_gains != by_hand) {
+      std::fprintf(stderr, "the free-size searches end on different subsets for N = %d\n", N);
+      std::abort();
+    }
+  }
+  return end;
+}
+
+void BM_RatioSearchHand(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  const std::vector<int>& end = ratio_search_end(N);
+  int moves = 0;
+  for (auto _ : state) {
+    if (ratio_search_hand(N, moves) != end) state.SkipWithError("the hand search ended elsewhere");
+  }
+  state.SetItemsProcessed(state.iterations() * moves);
+  state.counters["moves"] = moves;
+}
+
+void BM_RatioSearchGains(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  const std::vector<int>& end = ratio_search_end(N);
+  int moves = 0;
+  for (auto _ : state) {
+    if (ratio_search_gains(N, moves) != end) state.SkipWithError("the library's search ended elsewhere");
+  }
+  state.SetItemsProcessed(state.iterations() * moves);
+  state.counters["moves"] = moves;
+}
+
+#define ZOLT_RATIO_SIZES ->Arg(3000)->Arg(5000)->ArgName("N")->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RatioSearchHand) ZOLT_RATIO_SIZES;
+BENCHMARK(BM_RatioSearchGains) ZOLT_RATIO_SIZES;
 
 // A fresh matrix of its own each time, against the fill of a reused one;
 // giving the matrix back is the caller's time, not make_instance's.
