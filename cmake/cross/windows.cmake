@@ -3,11 +3,12 @@
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/cross/windows.cmake -DZOLT_WINDOWS_ARCH=x86_64
 #         -DZOLT_CROSS_SYSROOT=<folder with zstd built for the target> ...
 # ZOLT_WINDOWS_ARCH is x86_64 or i686. The compilers are the posix thread
-# model's (std::thread and std::mutex on winpthreads); MinGW's zlib comes
-# from Debian's libz-mingw-w64-dev, zstd is built from Debian's source
-# package into the sysroot, with CLI11's package unpacked beside it. The
-# programs are linked statically, so that they import only system DLLs, and
-# run under Wine.
+# model's (std::thread and std::mutex on winpthreads); MinGW's zlib and
+# libgcrypt come from Debian's libz-mingw-w64-dev and
+# libgcrypt-mingw-w64-dev (their archives, cmake/Gcrypt.cmake), zstd is
+# built from Debian's source package into the sysroot, with CLI11's package
+# unpacked beside it. The programs are linked statically, so that they
+# import only system DLLs, and run under Wine.
 
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZOLT_WINDOWS_ARCH ZOLT_CROSS_SYSROOT)
 
