@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/fs.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -19,9 +24,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "common/file_system.h"
+#include "files/new_file.h"
 #include "support/error_message.h"
 #include "support/failing_calls.h"
 #include "support/file_state.h"
@@ -325,6 +332,97 @@ TEST(AppendFile, AnotherThreadWaitsItsTurnAndTheSameThreadIsRefused) {
   first.commit();
   later.join();
   EXPECT_EQ(read_file(path), "x\r\nfirst\r\nsecond\r\n");
+}
+
+// Two names of one file (hard links) opened by one thread: the second would
+// wait for the first's lock for ever, and is refused by the names of both,
+// whether the file is appended to or replaced.
+TEST(AppendFile, TwoNamesOfOneFileInOneThreadAreToldAsOne) {
+  enum class Kind { append, replace };
+  // Before the lock was known here, a replace waited for itself: the wait
+  // notice ends that wait as a failure.
+  const zolt::WaitNotice waited = [](const std::string& file) {
+    throw zolt::Error("waited for " + file + ", which this thread holds");
+  };
+  using Held = std::variant<std::monostate, zolt::AppendFile, zolt::NewFile>;
+  const auto open_as = [&](Held& held, Kind kind, const std::string& path) {
+    if (kind == Kind::append) {
+      held.emplace<zolt::AppendFile>(path, waited);
+    } else {
+      held.emplace<zolt::NewFile>(path, zolt::NewFile::Existing::replace, waited);
+    }
+  };
+  const std::string appends = "appends to already as A; not appending to it under another name";
+  const std::string writes = "writes already as A; not writing it under another name";
+  struct Case {
+    Kind first, second;
+    const std::string& told;
+  };
+  const Case cases[] = {{Kind::append, Kind::append, appends},
+                        {Kind::append, Kind::replace, writes},
+                        {Kind::replace, Kind::replace, writes},
+                        {Kind::replace, Kind::append, appends}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.first) << " then " << static_cast<int>(c.second));
+    TempDir dir;
+    const std::string a = (dir / "a.txt").string();
+    const std::string b = (dir / "b.txt").string();
+    write_file(a, "x\r\n");
+    fs::create_hard_link(a, b);
+    std::string told = c.told;
+    told.replace(told.find(" A;"), 2, " " + a);
+    Held first;
+    open_as(first, c.first, a);
+    Held second;
+    EXPECT_EQ(error_message([&] { open_as(second, c.second, b); }),
+              b + " and " + a + " are one file (two names of it, hard links), which this run " + told);
+    first = std::monostate{};
+    EXPECT_EQ(read_file(a), "x\r\n");
+    // Given up, the file is no longer this thread's.
+    open_as(second, c.second, b);
+  }
+}
+
+// The append-only attribute (chattr +a) lets bytes be added but never cut
+// off: a failed append could not be undone, so the append is refused before
+// anything is written.
+TEST(AppendFile, AnAppendOnlyFileIsRefusedAsItIs) {
+  TempDir dir;
+  const fs::path path = dir / "a.txt";
+  write_file(path, "x\r\n");
+  const std::function<bool(bool)> set_append_only = [&](bool on) {
+#if defined(__linux__) && defined(FS_IOC_SETFLAGS)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    set = set && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return set;
+#else
+    (void)on;
+    return false;
+#endif
+  };
+  if (!set_append_only(true))
+    GTEST_SKIP() << "cannot set the append-only attribute here (tmpfs, or not root)";
+  struct Clear {
+    const std::function<bool(bool)>& set;
+    ~Clear() { set(false); }  // else the folder cannot be removed
+  } clear{set_append_only};
+  for (const bool at_offsets : {false, true}) {
+    SCOPED_TRACE(at_offsets ? "written at offsets" : "appended");
+    EXPECT_EQ(error_message([&] {
+                zolt::AppendFile file(path.string());
+                at_offsets ? file.write_at("y\r\n", 3, 0) : file.write("y\r\n", 3);
+                file.commit();
+              }),
+              "not appending to " + path.string() +
+                  ": it is append-only (chattr +a), so an append that failed could not be cut off again; it "
+                  "holds what it held");
+    EXPECT_EQ(read_file(path), "x\r\n");
+  }
 }
 
 // Text placed at offsets hides a cut by another program behind a file of

@@ -113,8 +113,11 @@ bool AppendFile::open_existing(const std::string& path, const WaitNotice& on_wai
     const std::lock_guard lock(f.mutex);
     f.identity = opened.id;
   }
-  if (GuardedFile::open_in_this_thread(f.identity, &f))
-    throw Error(path + " is being appended to by this thread already");
+  if (const auto other = GuardedFile::open_in_this_thread(f.identity, &f)) {
+    if (*other == path) throw Error(path + " is being appended to by this thread already");
+    throw Error(path + " and " + *other + " are one file (two names of it, hard links), which this run " +
+                "appends to already as " + *other + "; not appending to it under another name");
+  }
   detail::take_lock(f.fd, detail::fs::LockKind::exclusive, path, on_wait);
   if (detail::still_named(opened.id, path)) return true;
   const std::lock_guard lock(f.mutex);
@@ -129,6 +132,13 @@ void AppendFile::take_existing(const std::string& path, const ExistingCheck& che
   detail::fs::FileInfo locked;
   if (const int err = detail::fs::info_of(f.fd, locked); err != 0)
     detail::throw_system_error("cannot open", path, err);
+  // Such a file takes the new copy but would keep a failed one: the undo
+  // cuts the file back, which the attribute forbids.
+  if (detail::fs::append_only(f.fd)) {
+    throw Error("not appending to " + path +
+                ": it is append-only (chattr +a), so an append that failed could not be cut off again; it "
+                "holds what it held");
+  }
   const std::uint64_t size = locked.size;
   if (size > 0) {
     ExistingContent existing(f.fd, size, path);

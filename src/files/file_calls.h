@@ -22,6 +22,11 @@ long long append_some(int fd, const char* data, std::size_t size, std::uint64_t&
 long long write_some_at(int fd, const char* data, std::size_t size, std::uint64_t offset) noexcept;
 int stop_appending(int fd) noexcept;
 
+// Whether the system keeps the file append-only (Linux's chattr +a, the
+// BSDs' uappnd and sappnd): bytes may be added, but never cut off again.
+// False where the file system has no such attribute or cannot tell.
+bool append_only(int fd) noexcept;
+
 // Removes the name `path`; renames `from` to `to`, replacing what `to`
 // names, or only when `to` is free (EEXIST otherwise).
 int remove_name(const std::string& path) noexcept;

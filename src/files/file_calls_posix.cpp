@@ -5,11 +5,16 @@
 // runs.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+
+#if defined(__linux__)
+#include <linux/fs.h>
+#endif
 
 #include "files/file_calls.h"
 
@@ -34,6 +39,20 @@ long long append_some(int fd, const char* data, std::size_t size, std::uint64_t&
 
 long long write_some_at(int fd, const char* data, std::size_t size, std::uint64_t offset) noexcept {
   return ::pwrite(fd, data, size, static_cast<off_t>(offset));
+}
+
+bool append_only(int fd) noexcept {
+#if defined(__linux__) && defined(FS_IOC_GETFLAGS)
+  // The kernel reads and writes an int, whatever the request's type says.
+  int flags = 0;
+  return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+#elif defined(UF_APPEND) && defined(SF_APPEND)
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && (st.st_flags & (UF_APPEND | SF_APPEND)) != 0;
+#else
+  (void)fd;
+  return false;
+#endif
 }
 
 int stop_appending(int fd) noexcept {

@@ -27,6 +27,9 @@ int truncate_to(int fd, std::uint64_t size) noexcept {
   return ::SetFileInformationByHandle(h, FileEndOfFileInfo, &end, sizeof end) != 0 ? 0 : last_errno();
 }
 
+// Windows has no such attribute: a read-only file is refused when opened.
+bool append_only(int) noexcept { return false; }
+
 long long append_some(int fd, const char* data, std::size_t size, std::uint64_t& end) noexcept {
   const HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return -1;

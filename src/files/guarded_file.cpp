@@ -198,6 +198,7 @@ int GuardedFile::close_first_copy_locked() noexcept {
 
 void GuardedFile::release_locked() noexcept {
   undo_kind = Undo::nothing;
+  replacing.reset();
   if (fd >= 0) fs::close_file(fd);
   fd = -1;
 }
@@ -210,14 +211,14 @@ void GuardedFile::abandon() {
   if (!failure.empty()) throw Error(with_undo_failure(failure_message(std::current_exception()), failure));
 }
 
-bool GuardedFile::open_in_this_thread(const Identity& id, const GuardedFile* except) {
+std::optional<std::string> GuardedFile::open_in_this_thread(const Identity& id, const GuardedFile* except) {
   const std::lock_guard lock(g_registry);
   for (GuardedFile* f = g_first; f != nullptr; f = f->next_) {
     if (f == except || f->thread_ != std::this_thread::get_id()) continue;
     const std::lock_guard file_lock(f->mutex);
-    if (f->fd >= 0 && f->identity == id) return true;
+    if ((f->fd >= 0 && f->identity == id) || f->replacing == id) return f->shown_;
   }
-  return false;
+  return std::nullopt;
 }
 
 std::string GuardedFile::undo_all_for_exit() noexcept {

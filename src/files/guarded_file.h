@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -41,6 +42,8 @@ class GuardedFile {
   std::string remove_path;     // for Undo::remove: the name this file has
   Identity identity;           // the file that remove_path must still name
   bool temporary = false;      // remove_path is a hidden copy, not the user's file
+  // The file that this one replaces, locked by its owner until the commit.
+  std::optional<Identity> replacing;
   // For Undo::truncate: the size the file has when only this object writes
   // to it, old_size plus what write() appended.
   std::uint64_t expected_size = 0;
@@ -78,10 +81,10 @@ class GuardedFile {
   // message of the exception being handled, if any, and the undo's failure.
   void abandon();
 
-  // Whether another GuardedFile made by the calling thread has `id` open:
-  // waiting for its lock would wait for ever. Another thread's file is
-  // waited for, as another process's is.
-  static bool open_in_this_thread(const Identity& id, const GuardedFile* except);
+  // The name (shown()) under which another GuardedFile made by the calling
+  // thread has `id` open, or locked as the file it replaces, if one does:
+  // waiting for its lock would wait for ever. Another thread's file is waited for, as another process's is.
+  static std::optional<std::string> open_in_this_thread(const Identity& id, const GuardedFile* except);
 
   // For the signal guard: takes every file's mutex for good (so that no
   // write follows), undoes each, and returns the failures, one per line.

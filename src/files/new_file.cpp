@@ -138,8 +138,12 @@ void NewFile::lock_existing() {
     fs::FileInfo st;
     try {
       st = detail::regular_file(fd, path_);
-      if (GuardedFile::open_in_this_thread(st.id, nullptr))
-        throw Error(path_ + " is being written by this thread already");
+      if (const auto other = GuardedFile::open_in_this_thread(st.id, nullptr)) {
+        if (*other == path_) throw Error(path_ + " is being written by this thread already");
+        throw Error(path_ + " and " + *other +
+                    " are one file (two names of it, hard links), which this run " + "writes already as " +
+                    *other + "; not writing it under another name");
+      }
       detail::take_lock(fd, fs::LockKind::exclusive, path_, on_wait_);
     } catch (const SystemError& e) {
       fs::close_file(fd);
@@ -153,6 +157,8 @@ void NewFile::lock_existing() {
     if (detail::still_named(st.id, path_)) {
       old_fd_ = fd;
       old_mode_ = st.permissions;
+      const std::lock_guard lock(file_->mutex);
+      file_->replacing = st.id;
       return;
     }
     fs::close_file(fd);
