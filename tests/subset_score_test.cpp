@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/error_message.h"
 #include "support/instances.h"
 #include "zolt/error.h"
 #include "zolt/make_instance.h"
@@ -18,6 +19,7 @@ namespace {
 
 using zolt::InstanceId;
 using zolt::WeightType;
+using zolt::test::error_message;
 
 const InstanceId kId{WeightType::I, 40, 3000u, 2};
 
@@ -160,6 +162,32 @@ TEST(SubsetScore, TextsAndClaims) {
   EXPECT_EQ(zero.weight_text(), "0.00");
   for (const char* bad : {"", "-", "1.", ".5", "1e3", "1,5", "--1", "0x10"})
     EXPECT_THROW(zolt::check_claim(s, Q::weight, bad), zolt::Error) << bad;
+}
+
+// The one reading of a claim, that zolt score --claim and zolt.score(claim=)
+// both take: the quantity's name, '=', a decimal number, nothing else.
+TEST(SubsetScore, ParsesAClaimAsWritten) {
+  using Q = zolt::ScoreQuantity;
+  struct Good {
+    const char* text;
+    Q quantity;
+    const char* value;
+  };
+  for (const Good& g :
+       {Good{"weight=-1234.56", Q::weight, "-1234.56"}, Good{"per-point=2.47", Q::per_point, "2.47"},
+        Good{"weight=+007", Q::weight, "+007"}}) {
+    const zolt::Claim c = zolt::parse_claim(g.text);
+    EXPECT_EQ(c.quantity, g.quantity) << g.text;
+    EXPECT_EQ(c.value, g.value) << g.text;
+    EXPECT_EQ(std::string(zolt::claim_name(c.quantity)) + "=" + c.value, g.text);
+  }
+  for (const char* bad : {"size=3", "weight", "weight=", "=1.5", "Weight=1", "weight =1", "per_point=1",
+                          "weight=1=2", "weight=1e3", "per-point=abc", "weight=1.5 ", "weight=\x1b[2J"}) {
+    std::string told(1, '\'');  // appended: g++ 12 warns falsely on "'" + text
+    told += zolt::printable(bad);
+    told += "' is not weight=VALUE or per-point=VALUE, VALUE a decimal number such as -1234.56";
+    EXPECT_EQ(error_message([&] { zolt::parse_claim(bad); }), told);
+  }
 }
 
 }  // namespace

@@ -1393,7 +1393,10 @@ TEST(ZoltScore, SubsetsOfAFileAndClaims) {
       << json.out;
   const std::pair<std::vector<std::string>, std::string> calls[] = {
       {{"score", "QORI1_10-s1.txt", "best.txt", "--claim", "size=3"},
-       "--claim: 'size=3' is not weight=VALUE or per-point=VALUE"},
+       "--claim: 'size=3' is not weight=VALUE or per-point=VALUE, VALUE a decimal number such as -1234.56"},
+      {{"score", "QORI1_10-s1.txt", "best.txt", "--claim", "weight=about 3"},
+       "--claim: 'weight=about 3' is not weight=VALUE or per-point=VALUE, VALUE a decimal number such as "
+       "-1234.56"},
       {{"score", "QORI1_10-s1.txt"}, "score: give the subset files to score"},
       {{"score", "-t", "I", "-n", "10", "-s", "1", "-i", "1-2", "best.txt"},
        "--instances: a subset is scored on one instance; give one number"},

@@ -622,12 +622,13 @@ zolt::InstanceMatrixI16 score_instance(Cli& cli) {
 // One line (or JSON object) per subset file; a file that cannot be scored
 // is told and the others still are.
 int run_score(Cli& cli) {
-  std::optional<zolt::tool::Claim> claim;
+  std::optional<zolt::Claim> claim;
   if (cli.score->count("--claim") > 0) {
-    claim = zolt::tool::parse_claim(cli.score_claim);
-    if (!claim)
-      throw Usage("--claim: '" + zolt::printable(cli.score_claim) +
-                  "' is not weight=VALUE or per-point=VALUE");
+    try {
+      claim = zolt::parse_claim(cli.score_claim);
+    } catch (const zolt::Error& e) {
+      throw Usage(std::string("--claim: ") + e.what());
+    }
   }
   const zolt::InstanceMatrixI16 m = score_instance(cli);
   if (cli.score_files.empty()) throw Usage("score: give the subset files to score");

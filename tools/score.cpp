@@ -7,26 +7,11 @@ namespace zolt::tool {
 
 namespace {
 
-constexpr const char* kWeightName = "weight";
-constexpr const char* kPerPointName = "per-point";
-
-const char* name_of(ScoreQuantity q) { return q == ScoreQuantity::weight ? kWeightName : kPerPointName; }
-
 std::string fraction(const SubsetScore& s) {
   return std::to_string(s.per_point_numerator) + "/" + std::to_string(s.per_point_denominator);
 }
 
 }  // namespace
-
-std::optional<Claim> parse_claim(const std::string& text) {
-  const auto equals = text.find('=');
-  if (equals == std::string::npos) return std::nullopt;
-  const std::string name = text.substr(0, equals);
-  const std::string value = text.substr(equals + 1);
-  if (name == kWeightName) return Claim{ScoreQuantity::weight, value};
-  if (name == kPerPointName) return Claim{ScoreQuantity::per_point, value};
-  return std::nullopt;
-}
 
 std::string score_line(const ScoreRow& row, const std::optional<Claim>& claim) {
   const SubsetScore& s = row.score;
@@ -34,10 +19,10 @@ std::string score_line(const ScoreRow& row, const std::optional<Claim>& claim) {
                      ", weight " + s.weight_text() + (s.points == 1 ? " (one point: no pairs)" : "") +
                      ", per point " + s.per_point_text() + " (" + fraction(s) + ")";
   if (claim && row.claim) {
-    line += row.claim->matches
-                ? "; the claimed " + std::string(name_of(claim->quantity)) + " " + claim->value + " matches"
-                : "; the claimed " + std::string(name_of(claim->quantity)) + " " + claim->value +
-                      " does not match: it is " + row.claim->actual;
+    line += row.claim->matches ? "; the claimed " + std::string(claim_name(claim->quantity)) + " " +
+                                     claim->value + " matches"
+                               : "; the claimed " + std::string(claim_name(claim->quantity)) + " " +
+                                     claim->value + " does not match: it is " + row.claim->actual;
   }
   return line + "\n";
 }
@@ -51,7 +36,7 @@ std::string score_json(const std::vector<ScoreRow>& rows, const std::optional<Cl
            ", \"per_point\": " + shortest(s.per_point()) + ", \"per_point_fraction\": [" +
            std::to_string(s.per_point_numerator) + ", " + std::to_string(s.per_point_denominator) + "]";
     if (claim && rows[n].claim) {
-      out += ", \"claim\": {\"quantity\": \"" + std::string(name_of(claim->quantity)) +
+      out += ", \"claim\": {\"quantity\": \"" + std::string(claim_name(claim->quantity)) +
              "\", \"value\": " + json_string(claim->value) +
              ", \"actual\": " + json_string(rows[n].claim->actual) +
              ", \"matches\": " + (rows[n].claim->matches ? "true" : "false") + "}";

@@ -11,14 +11,6 @@
 
 namespace zolt::tool {
 
-struct Claim {
-  ScoreQuantity quantity;
-  std::string value;  // as written
-};
-
-// "weight=VALUE" or "per-point=VALUE"; nullopt for anything else.
-std::optional<Claim> parse_claim(const std::string& text);
-
 struct ScoreRow {
   std::string subset;  // the subset file
   SubsetScore score;

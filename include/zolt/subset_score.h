@@ -65,4 +65,19 @@ struct ClaimCheck {
 // decimal number.
 ZOLT_API ClaimCheck check_claim(const SubsetScore& score, ScoreQuantity quantity, std::string_view claim);
 
+// A claim as a person writes it, "weight=VALUE" or "per-point=VALUE"
+// (zolt score --claim, zolt.score(claim=...)): the quantity, and VALUE as
+// written, for check_claim().
+struct Claim {
+  ScoreQuantity quantity = ScoreQuantity::weight;
+  std::string value;
+};
+
+// Throws zolt::Error "'TEXT' is not weight=VALUE or per-point=VALUE, VALUE
+// a decimal number such as -1234.56" for any other form.
+ZOLT_API Claim parse_claim(std::string_view text);
+
+// "weight" or "per-point", as a claim names the quantity.
+ZOLT_API const char* claim_name(ScoreQuantity quantity);
+
 }  // namespace zolt

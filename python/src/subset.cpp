@@ -138,9 +138,20 @@ py::tuple claim(int points, std::int64_t hundredths, std::int64_t numerator, std
   return py::make_tuple(c.matches, c.actual);
 }
 
+// "weight=VALUE" or "per-point=VALUE": (per_point, VALUE).
+py::tuple parse(const std::string& text) {
+  try {
+    const Claim c = parse_claim(text);
+    return py::make_tuple(c.quantity == ScoreQuantity::per_point, c.value);
+  } catch (const Error& e) {
+    throw Error(std::string("claim: ") + e.what());
+  }
+}
+
 }  // namespace
 
 void bind_subset(py::module_& m) {
+  m.def("parse_claim", &parse, py::arg("text"));
   m.def("score_file", &score_file, py::arg("matrix"), py::arg("path"));
   m.def("check_claim", &claim, py::arg("points"), py::arg("hundredths"), py::arg("numerator"),
         py::arg("denominator"), py::arg("per_point"), py::arg("value"));

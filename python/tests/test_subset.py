@@ -145,5 +145,7 @@ def test_score_is_the_texts_sum_and_the_commands(tmp_path):
         sub.write_text(text)
         with pytest.raises(zolt.Error, match=message):
             zolt.score(path, sub)
-    with pytest.raises(zolt.Error, match="not weight=VALUE or per-point=VALUE"):
-        zolt.score(path, sub, claim="size=3")
+    # A claim is read as zolt score --claim reads it, before the instance.
+    for bad in ("size=3", "weight=about 3", "per-point="):
+        with pytest.raises(zolt.Error, match=r"^claim: '.*' is not weight=VALUE or per-point=VALUE, VALUE a decimal"):
+            zolt.score(tmp_path / "missing.txt", sub, claim=bad)

@@ -1396,7 +1396,8 @@ def score(
     type, points, instance, seed
         As :func:`instance` takes them, without a file.
     claim : str or None, default None
-        "weight=VALUE" or "per-point=VALUE".
+        "weight=VALUE" or "per-point=VALUE", VALUE a decimal number such as
+        -1234.56, read as ``zolt score --claim`` reads it.
     jobs : int or None, default None
         Threads for reading the instance file; None or 0: one per CPU.
 
@@ -1409,7 +1410,7 @@ def score(
     ------
     zolt.Error
         For a subset file at fault (its line named), a claim of another
-        form, or the wrong values :func:`instance` and :func:`read` refuse.
+        form (before anything is read), or the wrong values :func:`instance` and :func:`read` refuse.
     OSError
         The subclass of its cause when a file cannot be read.
 
@@ -1424,6 +1425,9 @@ def score(
     >>> s.points, s.hundredths, s.per_point, s.claim_holds
     (2, 581, Fraction(581, 200), True)
     """
+    per_point, value = None, ""
+    if claim is not None:
+        per_point, value = _core.parse_claim(str(claim))
     if instance_file is None:
         if type is None or points is None:
             raise Error("score() takes an instance file, or type and points for an instance without one")
@@ -1434,16 +1438,11 @@ def score(
         if type is not None or points is not None or seed is not None or instance != 1:
             raise Error("score(): the instance file tells its instance; give a file or type and points")
         matrix = read(instance_file, dtype=np.int16, jobs=jobs)
-    quantity, value = None, ""
-    if claim is not None:
-        quantity, _, value = str(claim).partition("=")
-        if quantity not in ("weight", "per-point"):
-            raise Error(f"claim: {claim!r} is not weight=VALUE or per-point=VALUE")
     path = _text_path(subset, "the subset path")
     k, hundredths, numerator, denominator, text = _core.score_file(matrix, path)
     holds, actual = None, None
-    if quantity is not None:
-        holds, actual = _core.check_claim(k, hundredths, numerator, denominator, quantity == "per-point", value)
+    if per_point is not None:
+        holds, actual = _core.check_claim(k, hundredths, numerator, denominator, per_point, value)
     return Score(
         os.fsdecode(path), k, hundredths, hundredths / 100, fractions.Fraction(numerator, denominator), text, holds, actual
     )

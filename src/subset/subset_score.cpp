@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "common/system_error.h"
@@ -163,6 +164,36 @@ SubsetScore score_subset(InstanceViewI16 m, const std::vector<int>& points) {
   return s;
 }
 
+namespace {
+
+constexpr const char* kWeightName = "weight";
+constexpr const char* kPerPointName = "per-point";
+
+// A claimed value, [-+]digits[.digits] with at most 18 decimals.
+struct Decimal {
+  bool negative;
+  std::string_view whole, fraction;
+};
+
+std::optional<Decimal> decimal_of(std::string_view text) {
+  std::string_view body = text;
+  const bool negative = !body.empty() && body.front() == '-';
+  if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
+  const std::size_t point = body.find('.');
+  const std::string_view whole = body.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
+  const auto digits_only = [](std::string_view s) {
+    return s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (whole.empty() || !digits_only(whole) || !digits_only(fraction) ||
+      (point != std::string_view::npos && fraction.empty()) || fraction.size() > 18)
+    return std::nullopt;
+  return Decimal{negative, whole, fraction};
+}
+
+}  // namespace
+
 std::string SubsetScore::weight_text() const {
   bool tie = false;
   return rounded(hundredths, 100, 2, Tie::even, tie);
@@ -174,21 +205,9 @@ std::string SubsetScore::per_point_text(int decimals) const {
 }
 
 ClaimCheck check_claim(const SubsetScore& score, ScoreQuantity quantity, std::string_view claim) {
-  // [-+]digits[.digits]
-  std::string_view body = claim;
-  const bool negative = !body.empty() && body.front() == '-';
-  if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
-  const std::size_t point = body.find('.');
-  const std::string_view whole = body.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
-  const auto digits_only = [](std::string_view s) {
-    return s.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (whole.empty() || !digits_only(whole) || !digits_only(fraction) ||
-      (point != std::string_view::npos && fraction.empty()) || fraction.size() > 18) {
-    throw Error("the claim '" + printable(claim) + "' is not a decimal number such as 1234.56");
-  }
+  const std::optional<Decimal> d = decimal_of(claim);
+  if (!d) throw Error("the claim '" + printable(claim) + "' is not a decimal number such as 1234.56");
+  const auto [negative, whole, fraction] = *d;
   const bool per_point = quantity == ScoreQuantity::per_point;
   const std::int64_t num = per_point ? score.per_point_numerator : score.hundredths;
   const std::int64_t den = per_point ? score.per_point_denominator : 100;
@@ -209,6 +228,24 @@ ClaimCheck check_claim(const SubsetScore& score, ScoreQuantity quantity, std::st
       written == check.actual || (tie && (written == rounded(num, den, decimals, Tie::down, tie) ||
                                           written == rounded(num, den, decimals, Tie::up, tie)));
   return check;
+}
+
+Claim parse_claim(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  const std::string_view name = text.substr(0, equals);
+  const std::string_view value =
+      equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
+  if ((name == kWeightName || name == kPerPointName) && decimal_of(value)) {
+    return {name == kWeightName ? ScoreQuantity::weight : ScoreQuantity::per_point, std::string(value)};
+  }
+  std::string message(1, '\'');  // appended: g++ 12 warns falsely on "'" + text
+  message += printable(text);
+  message += "' is not weight=VALUE or per-point=VALUE, VALUE a decimal number such as -1234.56";
+  throw Error(message);
+}
+
+const char* claim_name(ScoreQuantity quantity) {
+  return quantity == ScoreQuantity::weight ? kWeightName : kPerPointName;
 }
 
 }  // namespace zolt
