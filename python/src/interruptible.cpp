@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "common/stop_requests.h"
 #include "zolt/error.h"
@@ -35,13 +36,28 @@ constexpr int kExitStop = -1;
 // within a fraction of a second, but for a read blocked on a silent pipe.
 constexpr auto kExitWait = std::chrono::seconds(30);
 
+// For a daemon thread once the interpreter exits: back in Python, it would
+// run on (a call's InterruptedError reported as "Exception in thread ...",
+// cut off by the exit) while the interpreter is taken down. It gives up the
+// GIL for good and sleeps until the process ends, its files put back or
+// complete.
+[[noreturn]] void wait_for_the_end() {
+  PyEval_SaveThread();
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 // The handlers are taken over by the first call that starts and given back
 // by the last that ends: calls on several threads share them.
 class Handlers {
  public:
   void take() {
-    const std::lock_guard lock(mutex_);
-    if (exiting_) throw Error("the interpreter is exiting; no call of zolt starts now");
+    std::unique_lock lock(mutex_);
+    if (exiting_) {
+      if (std::this_thread::get_id() == exit_thread_)
+        throw Error("the interpreter is exiting; no call of zolt starts now");
+      lock.unlock();
+      wait_for_the_end();
+    }
     if (calls_++ > 0) return;
     clear_stop();
     detail::begin_stop_requests();
@@ -78,6 +94,7 @@ class Handlers {
     {
       const std::lock_guard lock(mutex_);
       exiting_ = true;
+      exit_thread_ = std::this_thread::get_id();
       if (calls_ == 0) return;
       request_stop(kExitStop);
     }
@@ -88,10 +105,17 @@ class Handlers {
     ended_.wait_for(lock, kExitWait, [this] { return calls_ == 0; });
   }
 
+  // Whether the interpreter's exit has begun on another thread than this.
+  bool exiting_elsewhere() {
+    const std::lock_guard lock(mutex_);
+    return exiting_ && std::this_thread::get_id() != exit_thread_;
+  }
+
  private:
   std::mutex mutex_;
   std::condition_variable ended_;
   bool exiting_ = false;
+  std::thread::id exit_thread_;
   int calls_ = 0;
   struct sigaction before_[kCount] {};
   bool taken_[kCount] = {};
@@ -122,9 +146,11 @@ void interruptible(const std::function<void()>& call) {
     stopped_by = e.signal();
   } catch (...) {
     if (const int sig = h.give_back(); sig > 0) ::raise(sig);
+    if (h.exiting_elsewhere()) wait_for_the_end();
     throw;
   }
   const int sig = h.give_back();
+  if (h.exiting_elsewhere()) wait_for_the_end();
   if (sig > 0) {
     // With the old handler back: Python's marks the signal for the main
     // thread; the default action ends the process here.

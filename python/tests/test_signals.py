@@ -204,12 +204,15 @@ def test_empty_folder_and_prefix_are_refused(tmp_path):
 
 # The interpreter exits while a daemon thread is inside a call: the call
 # stops and puts its file back (or has finished it), and the exit is the
-# script's own, never an abort.
+# script's own, never an abort, and silent: the thread does not come back
+# into the interpreter being taken down, to report an InterruptedError
+# there, nor starts another call.
 EXIT_DURING = {
     "generate": "zolt.generate('I', %d, 1, seed=5, folder=folder)",
     "zstd": "zolt.generate('I', %d, 1, seed=5, folder=folder, compress='zstd')",
     "verify": "zolt.verify(path, seed=5)",
     "instance": "zolt.instance('I', %d, 1, seed=5)",
+    "again": "while True: zolt.verify(path, seed=5)",
 }
 
 
@@ -239,7 +242,7 @@ else:
 """
     run = subprocess.run([sys.executable, "-c", script], stderr=subprocess.PIPE, text=True, timeout=120)
     assert run.returncode == 0, run.stderr
-    assert "terminate called" not in run.stderr
+    assert run.stderr == ""
     after = open(target, "rb").read()
     assert after == before or zolt.verify(target, seed=5).copies == 2
     assert after[: len(before)] == before
