@@ -65,26 +65,29 @@ Read read(const InstanceSource& source, int copy, int points, std::string_view d
   throw Error("dtype must be float64, float32 or int16, not " + std::string(dtype));
 }
 
-Read read_file(std::string path, int copy, int points, std::string_view dtype, unsigned threads) {
+Read read_file(std::string path, int copy, int points, std::string_view dtype, unsigned threads,
+               std::uint64_t zstd_memory) {
   open_standard_streams();
-  return read(InstanceSource::file(std::move(path)), copy, points, dtype, threads);
+  return read(InstanceSource::file(std::move(path)).zstd_memory(zstd_memory), copy, points, dtype, threads);
 }
 
 Read read_text(const py::buffer& data, std::string name, int copy, int points, std::string_view dtype,
-               unsigned threads) {
+               unsigned threads, std::uint64_t zstd_memory) {
   const py::buffer_info info = data.request();
   if (info.ndim != 1 || info.itemsize != 1) throw Error("the text must be a buffer of bytes");
   const std::string_view text(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size));
-  return read(InstanceSource::text(text, std::move(name)), copy, points, dtype, threads);
+  return read(InstanceSource::text(text, std::move(name)).zstd_memory(zstd_memory), copy, points, dtype,
+              threads);
 }
 
 }  // namespace
 
 void bind_read(py::module_& m) {
   m.def("read_file", &read_file, py::arg("path"), py::arg("copy"), py::arg("points"), py::arg("dtype"),
-        py::arg("threads"), "The instance file at `path` as an N x N array (points 0: from the file).");
+        py::arg("threads"), py::arg("zstd_memory"),
+        "The instance file at `path` as an N x N array (points 0: from the file).");
   m.def("read_text", &read_text, py::arg("data"), py::arg("name"), py::arg("copy"), py::arg("points"),
-        py::arg("dtype"), py::arg("threads"),
+        py::arg("dtype"), py::arg("threads"), py::arg("zstd_memory"),
         "The instance text in `data` (bytes); `name` stands for the file in messages.");
 }
 

@@ -66,24 +66,28 @@ void bind_stats(py::module_& m) {
       "The numbers of an instance, drawn without a file.");
   m.def(
       "stats_of_file",
-      [](std::string path, int copy, int points, unsigned threads) {
-        return computed(
-            [&] { return instance_stats(InstanceSource::file(path), read_options(copy, points, threads)); });
+      [](std::string path, int copy, int points, unsigned threads, std::uint64_t zstd_memory) {
+        return computed([&] {
+          return instance_stats(InstanceSource::file(path).zstd_memory(zstd_memory),
+                                read_options(copy, points, threads));
+        });
       },
-      py::arg("path"), py::arg("copy"), py::arg("points"), py::arg("threads"),
+      py::arg("path"), py::arg("copy"), py::arg("points"), py::arg("threads"), py::arg("zstd_memory"),
       "The numbers of an instance file.");
   m.def(
       "stats_of_text",
-      [](const py::buffer& data, std::string name, int copy, int points, unsigned threads) {
+      [](const py::buffer& data, std::string name, int copy, int points, unsigned threads,
+         std::uint64_t zstd_memory) {
         const py::buffer_info info = data.request();
         if (info.ndim != 1 || info.itemsize != 1) throw Error("the text must be a buffer of bytes");
         const std::string_view text(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size));
         return computed([&] {
-          return instance_stats(InstanceSource::text(text, name), read_options(copy, points, threads));
+          return instance_stats(InstanceSource::text(text, name).zstd_memory(zstd_memory),
+                                read_options(copy, points, threads));
         });
       },
       py::arg("data"), py::arg("name"), py::arg("copy"), py::arg("points"), py::arg("threads"),
-      "The numbers of the instance text in `data` (bytes).");
+      py::arg("zstd_memory"), "The numbers of the instance text in `data` (bytes).");
 }
 
 }  // namespace zolt::python

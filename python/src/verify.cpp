@@ -62,20 +62,20 @@ py::tuple verdict(const VerifyResult& r) {
 
 py::tuple verify_path(const std::string& path, const std::optional<std::string>& type, std::optional<int> N,
                       std::optional<int> tt, std::optional<std::uint32_t> seed,
-                      const std::optional<std::string>& prefix, unsigned threads) {
+                      const std::optional<std::string>& prefix, unsigned threads, std::uint64_t zstd_memory) {
   const tool::Expected expected = expected_of(path, type, N, tt, seed, prefix);
   open_standard_streams();
   VerifyResult r;
   interruptible([&] {
     const py::gil_scoped_release unlocked;
-    r = tool::verify_expected(InstanceSource::file(path), expected, threads, {});
+    r = tool::verify_expected(InstanceSource::file(path).zstd_memory(zstd_memory), expected, threads, {});
   });
   return verdict(r);
 }
 
 py::tuple verify_text(const py::buffer& data, const std::string& name, const std::optional<std::string>& type,
                       std::optional<int> N, std::optional<int> tt, std::optional<std::uint32_t> seed,
-                      const std::optional<std::string>& prefix, unsigned threads) {
+                      const std::optional<std::string>& prefix, unsigned threads, std::uint64_t zstd_memory) {
   const tool::Expected expected = expected_of(name, type, N, tt, seed, prefix);
   const py::buffer_info info = data.request();
   if (info.ndim != 1 || info.itemsize != 1) throw Error("the text must be a buffer of bytes");
@@ -83,7 +83,8 @@ py::tuple verify_text(const py::buffer& data, const std::string& name, const std
   VerifyResult r;
   interruptible([&] {
     const py::gil_scoped_release unlocked;
-    r = tool::verify_expected(InstanceSource::text(text, name), expected, threads, {});
+    r = tool::verify_expected(InstanceSource::text(text, name).zstd_memory(zstd_memory), expected, threads,
+                              {});
   });
   return verdict(r);
 }
@@ -92,10 +93,10 @@ py::tuple verify_text(const py::buffer& data, const std::string& name, const std
 
 void bind_verify(py::module_& m) {
   m.def("verify_path", &verify_path, py::arg("path"), py::arg("type"), py::arg("points"), py::arg("instance"),
-        py::arg("seed"), py::arg("prefix"), py::arg("threads"),
+        py::arg("seed"), py::arg("prefix"), py::arg("threads"), py::arg("zstd_memory"),
         "(ok, copies, message) for the file at `path`; None: told by its name.");
   m.def("verify_text", &verify_text, py::arg("data"), py::arg("name"), py::arg("type"), py::arg("points"),
-        py::arg("instance"), py::arg("seed"), py::arg("prefix"), py::arg("threads"),
+        py::arg("instance"), py::arg("seed"), py::arg("prefix"), py::arg("threads"), py::arg("zstd_memory"),
         "(ok, copies, message) for the bytes in `data`, named `name`.");
 }
 

@@ -5,6 +5,8 @@ import gc
 import gzip
 import io
 import os
+import shutil
+import subprocess
 import threading
 
 import numpy as np
@@ -72,6 +74,46 @@ def test_compressed_files_fifos_and_one_thread_read_alike(instance_file, tmp_pat
         writer.join(timeout=60)
         os.close(held)
     assert np.array_equal(zolt.read(instance_file, jobs=1), expected)
+
+
+# A zstd frame whose window is beyond zstd's own limit (zstd --long=30 on a
+# pipe) is read by every call that reads files once zstd_memory= allows it,
+# as --memory allows it to the command; refused, with zstd's words, before.
+@pytest.mark.skipif(shutil.which("zstd") is None, reason="needs the zstd command")
+def test_zstd_memory_allows_a_long_window_wherever_files_are_read(tmp_path):
+    (path,) = zolt.generate("I", 30, 1, seed=4, folder=tmp_path)
+    packed = tmp_path / "QORI1_30-s4.txt.zst"
+    with open(path, "rb") as text, open(packed, "wb") as out:
+        subprocess.run(["zstd", "-q", "--long=30", "-c"], stdin=text, stdout=out, check=True)
+    plain = tmp_path / "plain" / "QORI1_30-s4.txt.zst"
+    plain.parent.mkdir()
+    with open(path, "rb") as text, open(plain, "wb") as out:
+        subprocess.run(["zstd", "-q", "-c"], stdin=text, stdout=out, check=True)
+    subset = tmp_path / "s.txt"
+    subset.write_text("1 2\n")
+    calls = {
+        "read": lambda source, **kw: zolt.read(source, **kw).sum(),
+        "stats": lambda source, **kw: zolt.stats(source, **kw).sum,
+        "verify": lambda source, **kw: zolt.verify(source, type="I", points=30, instance=1, seed=4, **kw),
+        "score": lambda source, **kw: zolt.score(source, subset, **kw).hundredths,
+    }
+    refused = r"the zstd data needs a window larger than the maximum \(1073741824 > 134217728 bytes\)"
+    for name, call in calls.items():
+        want = call(path)
+        # A path, and a binary file object (made anew: each call reads it to its end).
+        for source in (lambda: packed, lambda: io.BytesIO(packed.read_bytes())):
+            with pytest.raises(zolt.Error, match=refused):
+                call(source())
+            with pytest.raises(zolt.Error, match=refused.replace("134217728", "536870912")):
+                call(source(), zstd_memory=2**29)
+            assert call(source(), zstd_memory=2**30) == want, name
+        # A smaller limit does not lower zstd's own, as --memory does not.
+        assert call(plain, zstd_memory=1) == want, name
+        for wrong in (0, -1, 2**31 + 1):
+            with pytest.raises(zolt.Error, match=f"zstd_memory must be 1 to 2147483648, not {wrong}"):
+                call(packed, zstd_memory=wrong)
+        with pytest.raises(TypeError, match="zstd_memory must be an integer, not str"):
+            call(packed, zstd_memory="1024MB")
 
 
 def test_copies_of_an_appended_file(tmp_path):

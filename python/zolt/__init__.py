@@ -95,6 +95,10 @@ Points = Union[Sequence[SupportsIndex], "npt.NDArray[np.integer[Any]]"]
 _MAX_INT = 2**31 - 1
 _MAX_SEED = 2**32 - 1
 _MAX_JOBS = 1024
+# zstd's own limit on a frame's window, which zstd_memory= raises as
+# --memory does for zolt verify and zolt stats, up to zstd's largest window.
+_ZSTD_MEMORY = 2**27
+_MAX_ZSTD_MEMORY = 2**31
 
 
 @dataclasses.dataclass(frozen=True)
@@ -280,6 +284,12 @@ def _stored(weights: Any) -> bool:
     if weights == "file" or weights == "stored":
         return weights == "stored"
     raise Error(f"weights must be 'file' or 'stored', not {weights!r}")
+
+
+def _zstd_memory(value: Any) -> int:
+    if value is None:
+        return _ZSTD_MEMORY
+    return max(_ZSTD_MEMORY, _integer(value, "zstd_memory", 1, _MAX_ZSTD_MEMORY))
 
 
 def _jobs(jobs: Any) -> int:
@@ -636,6 +646,7 @@ def read(  # type: ignore[misc]  # Type[float64] and Type[float32] overlap for m
     points: Optional[SupportsIndex] = ...,
     dtype: Float64 = ...,
     jobs: Optional[SupportsIndex] = ...,
+    zstd_memory: Optional[SupportsIndex] = ...,
     info: Literal[False] = ...,
 ) -> "npt.NDArray[np.float64]": ...
 
@@ -648,6 +659,7 @@ def read(  # type: ignore[misc]  # Type[float64] and Type[float32] overlap for m
     points: Optional[SupportsIndex] = ...,
     dtype: Float64 = ...,
     jobs: Optional[SupportsIndex] = ...,
+    zstd_memory: Optional[SupportsIndex] = ...,
     info: Literal[True],
 ) -> Tuple["npt.NDArray[np.float64]", ReadInfo]: ...
 
@@ -660,6 +672,7 @@ def read(
     points: Optional[SupportsIndex] = ...,
     dtype: Float32,
     jobs: Optional[SupportsIndex] = ...,
+    zstd_memory: Optional[SupportsIndex] = ...,
     info: Literal[False] = ...,
 ) -> "npt.NDArray[np.float32]": ...
 
@@ -672,6 +685,7 @@ def read(
     points: Optional[SupportsIndex] = ...,
     dtype: Float32,
     jobs: Optional[SupportsIndex] = ...,
+    zstd_memory: Optional[SupportsIndex] = ...,
     info: Literal[True],
 ) -> Tuple["npt.NDArray[np.float32]", ReadInfo]: ...
 
@@ -684,6 +698,7 @@ def read(
     points: Optional[SupportsIndex] = ...,
     dtype: Int16,
     jobs: Optional[SupportsIndex] = ...,
+    zstd_memory: Optional[SupportsIndex] = ...,
     info: Literal[False] = ...,
 ) -> "npt.NDArray[np.int16]": ...
 
@@ -696,6 +711,7 @@ def read(
     points: Optional[SupportsIndex] = ...,
     dtype: Int16,
     jobs: Optional[SupportsIndex] = ...,
+    zstd_memory: Optional[SupportsIndex] = ...,
     info: Literal[True],
 ) -> Tuple["npt.NDArray[np.int16]", ReadInfo]: ...
 
@@ -708,6 +724,7 @@ def read(
     points: Optional[SupportsIndex] = ...,
     dtype: Any = ...,
     jobs: Optional[SupportsIndex] = ...,
+    zstd_memory: Optional[SupportsIndex] = ...,
     info: Literal[False] = ...,
 ) -> AnyMatrix: ...
 
@@ -720,6 +737,7 @@ def read(
     points: Optional[SupportsIndex] = ...,
     dtype: Any = ...,
     jobs: Optional[SupportsIndex] = ...,
+    zstd_memory: Optional[SupportsIndex] = ...,
     info: Literal[True],
 ) -> Tuple[AnyMatrix, ReadInfo]: ...
 
@@ -731,6 +749,7 @@ def read(
     points: Optional[SupportsIndex] = None,
     dtype: Any = np.float64,
     jobs: Optional[SupportsIndex] = None,
+    zstd_memory: Optional[SupportsIndex] = None,
     info: bool = False,
 ) -> Union[AnyMatrix, Tuple[AnyMatrix, ReadInfo]]:
     """An instance file read back as its N x N matrix.
@@ -767,6 +786,11 @@ def read(
         The element type of the matrix; int16: whole hundredths.
     jobs : int or None, default None
         Threads, 0 to 1024; None or 0: one per CPU.
+    zstd_memory : int or None, default None
+        The largest window, in bytes, that a zstd frame may ask for, as
+        ``--memory`` of ``zolt verify`` and ``zolt stats`` (and ``zstd -d``)
+        takes it: 2**30 reads a ``zstd --long=30`` file. None: zstd's own
+        limit, 128 MiB, which a smaller value does not lower; at most 2**31.
     info : bool, default False
         Return a :class:`ReadInfo` with the matrix.
 
@@ -782,7 +806,9 @@ def read(
         integer argument that is not an integer.
     zolt.Error
         For a file that is not an instance, a ``copy`` it does not hold, a
-        ``points`` it contradicts, or another dtype.
+        ``points`` it contradicts, another dtype, a ``zstd_memory`` out of
+        range, or a zstd frame whose window is beyond ``zstd_memory``
+        (the message tells the window, as zstd does).
     OSError
         The subclass of its cause (FileNotFoundError, PermissionError, ...)
         when the file cannot be read.
@@ -809,11 +835,12 @@ def read(
     n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
     element = _weight_dtype(dtype).name
     threads = _jobs(jobs)
+    window = _zstd_memory(zstd_memory)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
-        result = _core.read_file(_text_path(path_or_file, "the path"), c, n, element, threads)
+        result = _core.read_file(_text_path(path_or_file, "the path"), c, n, element, threads, window)
     else:
         data, name = _read_all(path_or_file, "read")
-        result = _core.read_text(data, name, c, n, element, threads)
+        result = _core.read_text(data, name, c, n, element, threads, window)
     matrix, got_copy, copies, t, N, s, tt = result
     told = ReadInfo(copy=got_copy, copies=copies, points=N, type=t, instance=tt, seed=s)
     if info:
@@ -842,10 +869,11 @@ def stats(
     seed: Optional[int] = None,
     copy: Optional[SupportsIndex] = None,
     jobs: Optional[SupportsIndex] = None,
+    zstd_memory: Optional[SupportsIndex] = None,
 ) -> Stats:
     """The numbers that describe an instance: of a file (a path or a binary
     file object, read as :func:`read` reads it, with its ``copy``,
-    ``points`` and ``jobs``), or, without one, of the instance that
+    ``points``, ``jobs`` and ``zstd_memory``), or, without one, of the instance that
     ``type``, ``points``, ``instance`` and ``seed`` name, as :func:`instance`
     takes them, drawn without a file or a matrix. Computed with the GIL
     released.
@@ -863,6 +891,8 @@ def stats(
         gives.
     jobs : int or None, default None
         Threads for reading the file; None or 0: one per CPU.
+    zstd_memory : int or None, default None
+        As :func:`read` takes it: the largest zstd window, in bytes.
 
     Returns
     -------
@@ -899,11 +929,12 @@ def stats(
     c = 1 if copy is None else _integer(copy, "copy", 1, _MAX_INT)
     n = 0 if points is None else _integer(points, "points", 1, _MAX_INT)
     threads = _jobs(jobs)
+    window = _zstd_memory(zstd_memory)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
-        numbers = _core.stats_of_file(_text_path(path_or_file, "the path"), c, n, threads)
+        numbers = _core.stats_of_file(_text_path(path_or_file, "the path"), c, n, threads, window)
     else:
         data, name = _read_all(path_or_file, "stats")
-        numbers = _core.stats_of_text(data, name, c, n, threads)
+        numbers = _core.stats_of_text(data, name, c, n, threads, window)
     if copy is None:
         _warn_of_copies(numbers["copies"], "pass copy= to choose one")
     del numbers["copies"]
@@ -1066,6 +1097,7 @@ def verify(
     seed: Optional[int] = None,
     prefix: Optional[str] = None,
     jobs: Optional[int] = None,
+    zstd_memory: Optional[int] = None,
 ) -> Verdict:
     """Checks a file, byte for byte, against the instance it should hold.
 
@@ -1096,6 +1128,9 @@ def verify(
         or "QORII".
     jobs : int or None, default None
         Threads; None or 0: one per CPU.
+    zstd_memory : int or None, default None
+        As :func:`read` takes it: the largest zstd window, in bytes, as
+        ``zolt verify --memory``.
 
     Returns
     -------
@@ -1129,11 +1164,12 @@ def verify(
     s = None if seed is None else _integer(seed, "seed", 0, _MAX_SEED)
     p = None if prefix is None else _name_prefix(prefix)
     threads = _jobs(jobs)
+    window = _zstd_memory(zstd_memory)
     if isinstance(path_or_file, (str, bytes, os.PathLike)):
-        result = _core.verify_path(_text_path(path_or_file, "the path"), t, n, tt, s, p, threads)
+        result = _core.verify_path(_text_path(path_or_file, "the path"), t, n, tt, s, p, threads, window)
     else:
         data, name = _read_all(path_or_file, "verify")
-        result = _core.verify_text(data, name, t, n, tt, s, p, threads)
+        result = _core.verify_text(data, name, t, n, tt, s, p, threads, window)
     return Verdict(*result)
 
 
@@ -1378,6 +1414,7 @@ def score(
     seed: Optional[int] = None,
     claim: Optional[str] = None,
     jobs: Optional[int] = None,
+    zstd_memory: Optional[int] = None,
 ) -> Score:
     """A subset checked exactly, as ``zolt score`` checks it: the subset file
     ``subset`` (point numbers from 1, separated by blanks or line ends, ``#``
@@ -1400,6 +1437,8 @@ def score(
         -1234.56, read as ``zolt score --claim`` reads it.
     jobs : int or None, default None
         Threads for reading the instance file; None or 0: one per CPU.
+    zstd_memory : int or None, default None
+        As :func:`read` takes it, for the instance file.
 
     Returns
     -------
@@ -1437,7 +1476,7 @@ def score(
     else:
         if type is not None or points is not None or seed is not None or instance != 1:
             raise Error("score(): the instance file tells its instance; give a file or type and points")
-        matrix = read(instance_file, dtype=np.int16, jobs=jobs)
+        matrix = read(instance_file, dtype=np.int16, jobs=jobs, zstd_memory=zstd_memory)
     path = _text_path(subset, "the subset path")
     k, hundredths, numerator, denominator, text = _core.score_file(matrix, path)
     holds, actual = None, None
