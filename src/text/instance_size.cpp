@@ -8,8 +8,8 @@
 
 #include "common/parallel.h"
 #include "draw/instance_checks.h"
+#include "text/line_format.h"
 #include "zolt/instance_pairs.h"
-#include "zolt/weight_text.h"
 
 namespace zolt {
 
@@ -28,19 +28,29 @@ int digits(int p) {
   return d;
 }
 
-// Length of the weight text for every pair of draws, from the library, by
-// (sign draw & 1, magnitude draw): indexing by the draw itself spares the
-// reduction modulo kMagnitudeCount in the loop.
+// Length of the weight text for every pair of draws, by (sign draw & 1,
+// magnitude draw), from the writer's own table of line tails: indexing by
+// the draw itself spares the reduction modulo kMagnitudeCount in the loop.
+// Made once per process; formatting the 65536 weights of each type here
+// took longer than counting a 5000-point instance on all cores.
 struct TextLengths {
   static constexpr std::size_t kDraws = Rng::kMax + 1;
+  // A tail is three blanks, the weight text, a blank and CR LF.
+  static constexpr int kTailFrame = 3 + 1 + 2;
   std::array<std::uint8_t, 2 * kDraws> of{};
   explicit TextLengths(WeightType type) {
+    const detail::TailTable& tails = detail::TailTable::get();
     for (int sign = 0; sign < 2; ++sign) {
       for (int m = 0; m <= Rng::kMax; ++m) {
         of[static_cast<std::size_t>(sign) * kDraws + static_cast<std::size_t>(m)] =
-            static_cast<std::uint8_t>(weight_text(weight(type, {sign, m})).size());
+            static_cast<std::uint8_t>(tails.by_draw(type, {sign, m}).size - kTailFrame);
       }
     }
+  }
+  static const TextLengths& of_type(WeightType type) {
+    static const TextLengths i(WeightType::I);
+    static const TextLengths ii(WeightType::II);
+    return type == WeightType::I ? i : ii;
   }
   std::uint8_t operator()(int sign_draw, int magnitude_draw) const {
     return of[static_cast<std::size_t>(sign_draw & 1) * kDraws + static_cast<std::size_t>(magnitude_draw)];
@@ -87,7 +97,6 @@ std::uint64_t text_bytes(const InstanceId& id, const TextLengths& lengths, std::
 std::vector<std::uint64_t> instance_text_sizes(const std::vector<InstanceId>& ids, unsigned jobs) {
   // N below 1 has no file: its size would be a made-up 0.
   for (const InstanceId& id : ids) detail::check_instance_id(id);
-  const TextLengths lengths[] = {TextLengths(WeightType::I), TextLengths(WeightType::II)};
   struct Item {
     std::size_t file;
     std::uint64_t first;
@@ -109,7 +118,7 @@ std::vector<std::uint64_t> instance_text_sizes(const std::vector<InstanceId>& id
     for (std::size_t n; (n = next++) < items.size();) {
       const Item& it = items[n];
       const InstanceId& id = ids[it.file];
-      const std::uint64_t sum = text_bytes(id, lengths[id.type == WeightType::I ? 0 : 1], it.first, it.count);
+      const std::uint64_t sum = text_bytes(id, TextLengths::of_type(id.type), it.first, it.count);
       const std::lock_guard lock(mutex);
       bytes[it.file] += sum;
     }
