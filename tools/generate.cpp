@@ -220,7 +220,8 @@ std::string file_name(const GenerateOptions& o, int tt) {
 // with its lock, its undo and its commit.
 class Batch {
  public:
-  Batch(const GenerateOptions& o, std::size_t first, std::size_t count, const WaitNotice& notice) : o_(o) {
+  Batch(const GenerateOptions& o, std::size_t first, std::size_t count, const WaitNotice& notice)
+      : o_(o), count_(count) {
     for (std::size_t n = first; n < first + count; ++n) ids_.push_back({o.type, o.N, o.seed, o.instances[n]});
     open_files(notice);
   }
@@ -232,9 +233,9 @@ class Batch {
   // order: a failure leaves every file of the batch that is not committed
   // as it was, so that the files completed stay a prefix of the run. When
   // a file could not be opened, those before it are written first and its
-  // failure is thrown afterwards. Compressed files take their bytes in
+  // failure is told afterwards. Compressed files take their bytes in
   // order, each from a compressor of its own.
-  void write(unsigned threads, Progress& progress) {
+  BatchEnd write(unsigned threads, Progress& progress) {
     try {
       if (o_.compression) {
         stream_compressed_texts(
@@ -257,9 +258,10 @@ class Batch {
             [&](std::size_t t) { commits_->done(t); });
       }
     } catch (...) {
-      abandon_the_rest();
+      const std::exception_ptr failure = abandon_the_rest();
+      return {done(), failure};
     }
-    if (open_failure_) std::rethrow_exception(open_failure_);
+    return {done(), open_failure_};
   }
 
   // "QORI1_5000.txt ... QORI4_5000.txt (1-4/10)".
@@ -282,7 +284,8 @@ class Batch {
   void open_files(const WaitNotice& notice) {
     files_.reserve(ids_.size());
     std::vector<InstanceId> opened;
-    for (const InstanceId& id : ids_) {
+    for (std::size_t n = 0; n < ids_.size(); ++n) {
+      const InstanceId& id = ids_[n];
       const std::string name = file_name(o_, id.tt);
       const std::string target = o_.folder + "/" + name;
       try {
@@ -304,17 +307,20 @@ class Batch {
         if (!holds_whole_copies(o_, target, id, notice)) {
           open_failure_ = std::make_exception_ptr(
               Error(target + " holds another instance or foreign data; not appending to it" + advice(o_)));
+          open_failed_at_ = n;
           break;
         }
         tell(o_, printable(target) + " holds whole copies of its instance already; left as it is");
         continue;
       } catch (...) {
         open_failure_ = std::current_exception();
+        open_failed_at_ = n;
         break;
       }
       names_.push_back(name);
       targets_.push_back(target);
       opened.push_back(id);
+      positions_.push_back(n);
     }
     if (files_.empty() && open_failure_) std::rethrow_exception(open_failure_);
     ids_ = std::move(opened);
@@ -325,10 +331,18 @@ class Batch {
     });
   }
 
+  // How many files of the batch come before its first one not committed,
+  // counting those that were whole already.
+  std::size_t done() const {
+    const std::size_t committed = commits_->committed();
+    if (committed < positions_.size()) return positions_[committed];
+    return open_failure_ ? open_failed_at_ : count_;
+  }
+
   // Called while the failure is being handled: undoes every file not
-  // committed and throws that failure, or the first failure to undo, which
-  // tells both.
-  [[noreturn]] void abandon_the_rest() {
+  // committed and returns that failure, or the first failure to undo,
+  // which tells both.
+  std::exception_ptr abandon_the_rest() {
     std::exception_ptr failure = std::current_exception();
     bool undo_failed = false;
     for (std::size_t t = commits_->committed(); t < files_.size(); ++t) {
@@ -339,17 +353,20 @@ class Batch {
         undo_failed = true;
       }
     }
-    std::rethrow_exception(failure);
+    return failure;
   }
 
   const GenerateOptions& o_;
+  std::size_t count_;
   std::vector<InstanceId> ids_;
+  std::vector<std::size_t> positions_;  // of each file open, in the batch
   std::vector<std::string> names_;
   std::vector<std::string> targets_;
   std::vector<TextFile> files_;
   std::vector<std::atomic<std::uint64_t>> bytes_;  // written to each file
   const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::exception_ptr open_failure_;
+  std::size_t open_failed_at_ = 0;
   std::optional<InOrderCommits> commits_;
 };
 
@@ -368,12 +385,12 @@ void write_files(const GenerateOptions& o, Progress& progress, const WaitNotice&
       o.compression ? std::max(1u, (threads + kCompressorsPerFile - 1) / kCompressorsPerFile) : threads;
   // Plain text as many files at once as threads: on 2 CPUs, two files at
   // once took 1.28 to 1.56 s for the ten files of a 5000-point run where one
-  // at a time took 1.74 to 2.16 s (tmpfs, a busy machine).
-  for (std::size_t first = 0; first < o.instances.size(); first += files_at_once) {
-    const auto files =
-        static_cast<unsigned>(std::min<std::size_t>(files_at_once, o.instances.size() - first));
+  // at a time took 1.74 to 2.16 s (tmpfs, a busy machine). On a disk too
+  // full for all of a batch, the rest go one at a time, as with -j 1.
+  write_in_batches(o.instances.size(), files_at_once, [&](std::size_t first, std::size_t count) {
+    const auto files = static_cast<unsigned>(count);
     Batch batch(o, first, files, notice);
-    if (batch.empty()) continue;
+    if (batch.empty()) return BatchEnd{count, nullptr};
     // Started once the files are open and locked: a wait is told on a line
     // of its own.
     progress.start(batch.label(first, o.instances.size()), batch.pairs());
@@ -383,8 +400,8 @@ void write_files(const GenerateOptions& o, Progress& progress, const WaitNotice&
     // 15), while a file alone gains one that makes the next chunk while the
     // other writes.
     // Compressors take every thread there is.
-    batch.write(o.compression ? threads : std::min(threads, std::max(files, 2u)), progress);
-  }
+    return batch.write(o.compression ? threads : std::min(threads, std::max(files, 2u)), progress);
+  });
 }
 
 // One after another, each made in order: the instances on standard output,

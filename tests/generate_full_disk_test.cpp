@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// zolt generate on a disk that fills during the run: however many files it
+// writes at once, it leaves what writing them one after another leaves.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/file_state.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zolt::test::files_in;
+using zolt::test::Outcome;
+using zolt::test::read_file;
+
+const fs::path kZolt = ZOLT_CLI;
+
+// A tmpfs of `size` (mount's option, such as "2m"), unmounted at the end.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& size) : path_(dir_ / "disk") {
+    fs::create_directory(path_);
+    const std::string options = "size=" + size;
+    mounted_ = geteuid() == 0 && mount("zolt-test", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  zolt::test::TempDir dir_;
+  fs::path path_;
+  bool mounted_ = false;
+};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Each disk has room for the files kept and half of the one that fails
+// (sizes in 4 KiB pages: a plain file of 300 points is 212, a zstd one 52,
+// a gzip one 51). The files of a batch fill together, and a batch used to
+// fail whole unless its first file happened to be the last to meet the
+// full disk: on 15 CPUs the first row always left no file at all, and the
+// others mostly failed too. The default run and -j 1 leave the same files,
+// and a file not committed holds exactly what it held.
+TEST(ZoltGenerateFullDisk, LeavesWhatOneFileAfterAnotherLeaves) {
+  if (sysconf(_SC_PAGESIZE) != 4096) GTEST_SKIP() << "the disks' sizes are counted in 4 KiB pages";
+  struct Case {
+    std::string size;
+    std::vector<std::string> before;  // a run onto the empty disk
+    std::vector<std::string> run;
+    std::string failing;
+    std::vector<std::string> verdicts;  // of every file left, in name order
+  };
+  const std::vector<std::string> base{"generate", "-t", "I", "-n", "300", "-s", "1", "-q"};
+  const Case cases[] = {
+      {"2m", {}, {}, "QORI3_300-s1.txt", {"QORI1_300-s1.txt: ok (1 copy)", "QORI2_300-s1.txt: ok (1 copy)"}},
+      {"312k", {}, {"--zstd"}, "QORI2_300-s1.txt.zst", {"QORI1_300-s1.txt.zst: ok (1 copy)"}},
+      {"3816k",
+       {"-i", "1-3"},
+       {"-i", "1-3"},
+       "QORI2_300-s1.txt",
+       {"QORI1_300-s1.txt: ok (2 copies)", "QORI2_300-s1.txt: ok (1 copy)", "QORI3_300-s1.txt: ok (1 copy)"}},
+      {"920k",
+       {"-i", "1-3", "--gzip"},
+       {"-i", "1-3", "--gzip"},
+       "QORI2_300-s1.txt.gz",
+       {"QORI1_300-s1.txt.gz: ok (2 copies)", "QORI2_300-s1.txt.gz: ok (1 copy)",
+        "QORI3_300-s1.txt.gz: ok (1 copy)"}},
+      {"3816k",
+       {"-i", "1-3"},
+       {"-i", "1-5", "--replace"},
+       "QORI5_300-s1.txt",
+       {"QORI1_300-s1.txt: ok (1 copy)", "QORI2_300-s1.txt: ok (1 copy)", "QORI3_300-s1.txt: ok (1 copy)",
+        "QORI4_300-s1.txt: ok (1 copy)"}},
+      {"2m",
+       {"-i", "2"},
+       {"--resume"},
+       "QORI3_300-s1.txt",
+       {"QORI1_300-s1.txt: ok (1 copy)", "QORI2_300-s1.txt: ok (1 copy)"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& jobs : {std::vector<std::string>{}, {"-j", "1"}}) {
+      std::string what = c.size;
+      for (const std::string& arg : with(c.run, jobs)) what += ' ' + arg;
+      const SmallDisk disk(c.size);
+      if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+      std::map<std::string, std::string> held;
+      if (!c.before.empty()) {
+        const Outcome before = zolt::test::run(kZolt, with(base, c.before), disk.path());
+        ASSERT_EQ(before.exit_code, 0) << what << ": " << before.err;
+        for (const std::string& name : files_in(disk.path())) held[name] = read_file(disk.path() / name);
+      }
+      const Outcome o = zolt::test::run(kZolt, with(with(base, c.run), jobs), disk.path());
+      EXPECT_EQ(o.exit_code, 1) << what;
+      EXPECT_EQ(o.err, "zolt: cannot write ./" + c.failing + ": No space left on device\n") << what;
+      const std::vector<std::string> left = files_in(disk.path());
+      EXPECT_EQ(zolt::test::verdicts(kZolt, disk.path(), left), c.verdicts) << what;
+      for (const auto& [name, content] : held) {
+        // Instances 1 to 9: names sort as the numbers do.
+        if (name >= c.failing) {
+          EXPECT_TRUE(read_file(disk.path() / name) == content) << what << ": " << name;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
