@@ -427,28 +427,34 @@ TEST(AppendFile, AnAppendOnlyFileIsRefusedAsItIs) {
 
 // Text placed at offsets hides a cut by another program behind a file of
 // the expected size: the hole it leaves fails the commit, and only this
-// run's bytes are taken out.
+// run's bytes are taken out; also where the file held far more than the
+// stretch below the new bytes that the commit searches first.
 TEST(AppendFile, ACutHiddenByPlacedTextFailsTheCommit) {
-  TempDir dir;
-  const fs::path path = dir / "a.txt";
-  const std::string block = std::string(8190, 'x') + "\r\n";
-  write_file(path, block);
-  zolt::AppendFile file(path.string());
-  file.write_at(block.data(), block.size(), 0);
-  fs::resize_file(path, 0);
-  file.write_at(block.data(), block.size(), block.size());
-  ASSERT_EQ(fs::file_size(path), 3 * block.size()) << "the size alone shows nothing";
-  // Asked as the writer asks: a build of portable POSIX calls only cannot.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const long long hole = zolt::detail::fs::first_hole(fd, 0);
-  ::close(fd);
-  if (hole < 0) GTEST_SKIP() << "this build asks for no holes (portable POSIX calls only)";
-  if (hole >= static_cast<long long>(3 * block.size())) GTEST_SKIP() << "this file system keeps no holes";
-  EXPECT_EQ(error_message([&] { file.commit(); }),
-            path.string() +
-                " was changed by another program during this run (its bytes from 0 on were cut and "
-                "written again as zeros); this run's bytes were taken out again");
-  EXPECT_EQ(read_file(path), "");
+  for (const std::size_t lines : {1, 2100}) {
+    TempDir dir;
+    const fs::path path = dir / "a.txt";
+    const std::string line = std::string(8190, 'x') + "\r\n";
+    std::string block;
+    for (std::size_t n = 0; n < lines; ++n) block += line;
+    write_file(path, block);
+    zolt::AppendFile file(path.string());
+    file.write_at(line.data(), line.size(), 0);
+    fs::resize_file(path, 0);
+    file.write_at(line.data(), line.size(), line.size());
+    ASSERT_EQ(fs::file_size(path), block.size() + 2 * line.size()) << "the size alone shows nothing";
+    // Asked as the writer asks: a build of portable POSIX calls only cannot.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const long long hole = zolt::detail::fs::first_hole(fd, 0);
+    ::close(fd);
+    if (hole < 0) GTEST_SKIP() << "this build asks for no holes (portable POSIX calls only)";
+    if (hole >= static_cast<long long>(block.size())) GTEST_SKIP() << "this file system keeps no holes";
+    EXPECT_EQ(error_message([&] { file.commit(); }),
+              path.string() +
+                  " was changed by another program during this run (its bytes from 0 on were cut and "
+                  "written again as zeros); this run's bytes were taken out again")
+        << block.size() << " bytes before";
+    EXPECT_EQ(fs::file_size(path), 0) << block.size() << " bytes before";
+  }
 }
 
 // A file-size limit makes a write fail part-way: the file is put back as it

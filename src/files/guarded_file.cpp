@@ -101,7 +101,15 @@ void GuardedFile::check_unchanged_locked() {
   // Text placed at offsets grows the file again after another program cut
   // it, with the size this writer expects: the cut shows as a hole, since
   // what the file held was whole and this writer wrote every byte after it.
-  const long long hole = fs::first_hole(fd, 0);
+  // A cut below old_size leaves a hole up to this writer's first bytes, so
+  // the search starts a margin below them (more than any file system's unit
+  // of holes), not at the start of a file that may hold many copies already;
+  // where it starts inside a hole, that hole may begin further down, and the
+  // whole file is searched.
+  constexpr std::uint64_t kHoleMargin = std::uint64_t{16} << 20;
+  const std::uint64_t from = old_size > kHoleMargin ? old_size - kHoleMargin : 0;
+  long long hole = fs::first_hole(fd, from);
+  if (from > 0 && hole >= 0 && static_cast<std::uint64_t>(hole) == from) hole = fs::first_hole(fd, 0);
   if (hole >= 0 && static_cast<std::uint64_t>(hole) < size) {
     fail_changed_locked("its bytes from " + std::to_string(hole) + " on were cut and written again as zeros",
                         static_cast<std::uint64_t>(hole));
