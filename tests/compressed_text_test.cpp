@@ -10,6 +10,7 @@
 #include "read/byte_source.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
+#include "text/in_order_texts.h"
 #include "zolt/error.h"
 #include "zolt/instance_pairs.h"
 #include "zolt/instance_reader.h"
@@ -180,6 +181,33 @@ TEST(CompressedText, SeveralTextsAtOnce) {
                    ids, {spans[0]}, {}, [](std::size_t, const char*, std::size_t, std::uint64_t) {},
                    [](std::size_t) {}),
                zolt::Error);
+}
+
+// The text before compression, in order, beside the compressed bytes: both
+// kinds, several texts and threads, gzip's members made side by side.
+TEST(CompressedText, TextInOrderBesideTheCompressedBytes) {
+  const std::vector<InstanceId> ids{{WeightType::I, 1200, 2u, 1}, {WeightType::II, 300, 2u, 2}};
+  const std::vector<PairSpan> spans{{0, zolt::pair_count(1200)}, zolt::instance_part(300, 1, 2)};
+  for (const TextCompression kind : {TextCompression::zstd, TextCompression::gzip}) {
+    std::vector<std::string> bytes(ids.size());
+    std::vector<std::string> texts(ids.size());
+    std::mutex mutex;
+    zolt::detail::stream_compressed_texts(
+        ids, spans, {kind, 1, 6},
+        [&](std::size_t t, const char* data, std::size_t size, std::uint64_t) {
+          const std::lock_guard lock(mutex);
+          bytes[t].append(data, size);
+        },
+        [&](std::size_t t, const char* data, std::size_t size) {
+          const std::lock_guard lock(mutex);
+          texts[t].append(data, size);
+        },
+        [](std::size_t) {});
+    for (std::size_t t = 0; t < ids.size(); ++t) {
+      EXPECT_EQ(zolt::test::first_difference(texts[t], text_of(ids[t], spans[t])), "") << t;
+      EXPECT_EQ(compress(ids[t], spans[t], {kind, 1, 3}).bytes, bytes[t]) << "the same bytes as without";
+    }
+  }
 }
 
 TEST(CompressedText, WrongArguments) {

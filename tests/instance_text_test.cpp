@@ -12,6 +12,7 @@
 #include "draw/pair_index.h"
 #include "support/instances.h"
 #include "support/temp_dir.h"
+#include "text/in_order_texts.h"
 #include "zolt/error.h"
 #include "zolt/instance_pairs.h"
 
@@ -205,6 +206,62 @@ TEST(PlacedInstanceTexts, AFailingTextGivesUpItAndTheTextsAfterIt) {
         EXPECT_LT(placed[1].load(), chunks) << workers << " workers";
       }
     }
+  }
+}
+
+// Beside the chunks at their offsets, every text in file order to the
+// in-order sink, before done: what a digest made while writing needs. The
+// texts cross several chunks so that their threads race; a failure in the
+// in-order sink gives up its text and the later ones, and frees their
+// threads.
+TEST(PlacedInstanceTexts, InOrderSinkGetsEveryTextInFileOrder) {
+  const std::vector<InstanceId> ids{
+      {WeightType::I, 1200, 7u, 1}, {WeightType::II, 900, 7u, 2}, {WeightType::I, 1200, 7u, 3}};
+  const std::vector<zolt::PairSpan> spans{
+      {0, zolt::pair_count(1200)}, zolt::instance_part(900, 2, 3), {0, zolt::pair_count(1200)}};
+  for (const unsigned workers : {1u, 3u, 16u}) {
+    std::vector<std::string> texts(ids.size());
+    std::vector<bool> after_done(ids.size(), false);
+    std::vector<int> done(ids.size(), 0);
+    std::mutex mutex;
+    zolt::detail::place_instance_texts(
+        ids, spans, workers, [](std::size_t, std::uint64_t, const char*, std::size_t, std::uint64_t) {},
+        [&](std::size_t t, const char* data, std::size_t size) {
+          const std::lock_guard lock(mutex);
+          texts[t].append(data, size);
+          if (done[t] > 0) after_done[t] = true;
+        },
+        [&](std::size_t t) {
+          const std::lock_guard lock(mutex);
+          ++done[t];
+        });
+    for (std::size_t t = 0; t < ids.size(); ++t) {
+      std::string expected;
+      zolt::stream_instance_text(ids[t], spans[t], 1,
+                                 [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+                                   expected.append(data, size);
+                                   return true;
+                                 });
+      EXPECT_EQ(zolt::test::first_difference(texts[t], expected), "") << t << ", " << workers << " workers";
+      EXPECT_EQ(done[t], 1);
+      EXPECT_FALSE(after_done[t]);
+    }
+    std::atomic<int> passed{0};
+    std::vector<std::atomic<int>> finished(ids.size());
+    try {
+      zolt::detail::place_instance_texts(
+          ids, spans, workers, [](std::size_t, std::uint64_t, const char*, std::size_t, std::uint64_t) {},
+          [&](std::size_t t, const char*, std::size_t) {
+            if (t == 1) throw std::runtime_error("text 1");
+            ++passed;
+          },
+          [&](std::size_t t) { ++finished[t]; });
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "text 1");
+    }
+    EXPECT_EQ(finished[0].load(), 1) << workers << " workers";
+    EXPECT_EQ(finished[1].load() + finished[2].load(), 0) << workers << " workers";
   }
 }
 

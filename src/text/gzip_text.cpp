@@ -43,25 +43,37 @@ std::size_t deflate_member(const char* text, std::size_t size, int level, std::v
 
 }  // namespace
 
-bool stream_gzip_text(const TextChunks& chunks, int level, unsigned threads, const TextSink& sink) {
+bool stream_gzip_text(const TextChunks& chunks, int level, unsigned threads, const TextSink& sink,
+                      const TextBytes& text) {
   if (chunks.count() == 0) {
     // No lines still make a gzip file: one member of nothing.
     std::vector<char> member;
     const std::size_t size = deflate_member("", 0, level, member);
+    if (text) text("", 0);
     return sink(member.data(), size, chunks.end_pair(), 0);
   }
+  // With `text`, each member is followed in its buffer by its text, which
+  // the same thread then hands over: the member's size is kept by chunk.
+  std::vector<std::size_t> member_sizes(text ? chunks.count() : 0);
   return run_in_order(
       chunks.count(), threads,
       [&](std::size_t chunk, std::vector<char>& member) {
         // Each thread keeps its text buffer, as run_in_order() keeps the
         // members'.
-        thread_local std::vector<char> text;
-        const std::size_t size = chunks.make(chunk, text);
-        return deflate_member(text.data(), size, level, member);
+        thread_local std::vector<char> plain;
+        const std::size_t size = chunks.make(chunk, plain);
+        const std::size_t packed = deflate_member(plain.data(), size, level, member);
+        if (!text) return packed;
+        member_sizes[chunk] = packed;
+        member.resize(std::max(member.size(), packed + size));
+        std::copy_n(plain.data(), size, member.data() + packed);
+        return packed + size;
       },
       [&](std::size_t chunk, const char* data, std::size_t size) {
         const PairRange range = chunks.pairs(chunk);
-        return sink(data, size, range.first, range.count);
+        if (!text) return sink(data, size, range.first, range.count);
+        text(data + member_sizes[chunk], size - member_sizes[chunk]);
+        return sink(data, member_sizes[chunk], range.first, range.count);
       });
 }
 

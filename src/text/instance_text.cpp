@@ -6,6 +6,7 @@
 
 #include "common/preconditions.h"
 #include "draw/instance_checks.h"
+#include "text/in_order_texts.h"
 #include "text/text_chunks.h"
 #include "text/text_engine.h"
 #include "zolt/error.h"
@@ -35,17 +36,27 @@ void place_instance_texts(const std::vector<InstanceId>& ids, unsigned workers, 
 void place_instance_texts(const std::vector<InstanceId>& ids, const std::vector<PairSpan>& pairs,
                           unsigned workers, const PlacedTextSink& place,
                           const std::function<void(std::size_t)>& done) {
-  detail::check_callback("place_instance_texts", place, "the sink");
-  detail::check_callback("place_instance_texts", done, "the completion callback");
-  if (pairs.size() != ids.size())
-    throw Error("place_instance_texts: " + std::to_string(pairs.size()) + " spans of pairs for " +
-                std::to_string(ids.size()) + " instances");
-  std::vector<detail::TextChunks> texts;
-  texts.reserve(ids.size());
-  std::vector<const detail::TextChunks*> order;
-  for (std::size_t t = 0; t < ids.size(); ++t)
-    order.push_back(&texts.emplace_back("place_instance_texts", ids[t], pairs[t]));
-  detail::place_texts(order, workers, place, done);
+  detail::place_instance_texts(ids, pairs, workers, place, {}, done);
 }
 
 }  // namespace zolt
+
+namespace zolt::detail {
+
+void place_instance_texts(const std::vector<InstanceId>& ids, const std::vector<PairSpan>& pairs,
+                          unsigned workers, const PlacedTextSink& place, const InOrderTextSink& in_order,
+                          const std::function<void(std::size_t)>& done) {
+  check_callback("place_instance_texts", place, "the sink");
+  check_callback("place_instance_texts", done, "the completion callback");
+  if (pairs.size() != ids.size())
+    throw Error("place_instance_texts: " + std::to_string(pairs.size()) + " spans of pairs for " +
+                std::to_string(ids.size()) + " instances");
+  std::vector<TextChunks> texts;
+  texts.reserve(ids.size());
+  std::vector<const TextChunks*> order;
+  for (std::size_t t = 0; t < ids.size(); ++t)
+    order.push_back(&texts.emplace_back("place_instance_texts", ids[t], pairs[t]));
+  place_texts(order, workers, place, done, in_order);
+}
+
+}  // namespace zolt::detail

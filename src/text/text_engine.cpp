@@ -51,6 +51,28 @@ class Offsets {
     return text.starts[c];
   }
 
+  // Waits until every chunk of text t before c has passed (pass()); false
+  // when the text was given up meanwhile. The chunks before c were all taken
+  // before it, and the lowest of them waits for nothing of its text, so the
+  // wait ends.
+  bool take_turn(std::size_t t, std::size_t c) {
+    std::unique_lock lock(mutex_);
+    Text& text = texts_[t];
+    if (text.passed != c) {
+      ++waiting_;
+      known_.wait(lock, [&] { return t >= given_up_ || text.passed == c; });
+      --waiting_;
+    }
+    return t < given_up_;
+  }
+
+  // The chunk whose turn it was has passed: the next one may.
+  void pass(std::size_t t) {
+    const std::lock_guard lock(mutex_);
+    ++texts_[t].passed;
+    if (waiting_ > 0) known_.notify_all();
+  }
+
   // Lets every wait for a chunk of text t or a later one go.
   void give_up_from(std::size_t t) {
     const std::lock_guard lock(mutex_);
@@ -64,6 +86,7 @@ class Offsets {
     std::vector<std::uint64_t> sizes;   // by chunk, kUnknown until made
     std::vector<std::uint64_t> starts;  // by chunk, valid up to `known`
     std::size_t known = 0;              // chunks 0 ... known - 1 have sizes
+    std::size_t passed = 0;             // chunks 0 ... passed - 1 went in order
   };
 
   std::mutex mutex_;
@@ -133,7 +156,7 @@ bool stream_text(const TextChunks& text, unsigned workers, const TextSink& sink)
 }
 
 void place_texts(const std::vector<const TextChunks*>& texts, unsigned workers, const PlacedTextSink& place,
-                 const std::function<void(std::size_t)>& done) {
+                 const std::function<void(std::size_t)>& done, const InOrderTextSink& in_order) {
   for (std::size_t t = 0; t < texts.size(); ++t) {
     if (texts[t]->count() == 0) done(t);
   }
@@ -150,6 +173,11 @@ void place_texts(const std::vector<const TextChunks*>& texts, unsigned workers, 
       const std::optional<std::uint64_t> at = offsets.place(t, c, size);
       if (!at) return;
       place(t, *at, buffer.data(), size, texts[t]->pairs(c).count);
+      if (in_order) {
+        if (!offsets.take_turn(t, c)) return;
+        in_order(t, buffer.data(), size);
+        offsets.pass(t);
+      }
       if (left[t].fetch_sub(1) == 1) done(t);
     } catch (...) {
       failed.keep(t);

@@ -15,6 +15,13 @@
 
 namespace zolt::detail {
 
+// Receives the text of text number `text` in file order, one call at a time
+// for each text, from the thread that made the bytes.
+using InOrderTextSink = std::function<void(std::size_t text, const char* data, std::size_t size)>;
+
+// The same for a single text.
+using TextBytes = std::function<void(const char* data, std::size_t size)>;
+
 // Hands the chunks of `text`, made on `workers` threads (0: default_workers()),
 // to `sink` in file order. Returns false when the sink stopped it.
 bool stream_text(const TextChunks& text, unsigned workers, const TextSink& sink);
@@ -29,7 +36,12 @@ bool stream_text(const TextChunks& text, unsigned workers, const TextSink& sink)
 // them one after another would: no chunk of them is made any more, the
 // texts before t are finished, and the exception of the earliest text that
 // failed is rethrown here.
+//
+// With `in_order`, each chunk of texts[t] also goes to in_order(t, data,
+// size) after `place`, in file order, before done(t): a chunk's thread waits
+// there for the chunk before it to pass, so that nothing is copied and no
+// more chunks are held than there are threads.
 void place_texts(const std::vector<const TextChunks*>& texts, unsigned workers, const PlacedTextSink& place,
-                 const std::function<void(std::size_t)>& done);
+                 const std::function<void(std::size_t)>& done, const InOrderTextSink& in_order = {});
 
 }  // namespace zolt::detail

@@ -43,7 +43,8 @@ std::unique_ptr<ZSTD_CCtx, FreeContext> make_context(int level, unsigned threads
 
 }  // namespace
 
-bool stream_zstd_text(const TextChunks& chunks, int level, unsigned threads, const TextSink& sink) {
+bool stream_zstd_text(const TextChunks& chunks, int level, unsigned threads, const TextSink& sink,
+                      const TextBytes& text) {
   const auto context = make_context(level, threads);
   ZSTD_CCtx* c = context.get();
   std::vector<char> out(ZSTD_CStreamOutSize());
@@ -62,8 +63,9 @@ bool stream_zstd_text(const TextChunks& chunks, int level, unsigned threads, con
   // The text is made on the default threads; the compression, the larger
   // work, on libzstd's, which take the text as it comes in order.
   const bool whole = run_in_order(
-      chunks.count(), 0, [&](std::size_t chunk, std::vector<char>& text) { return chunks.make(chunk, text); },
+      chunks.count(), 0, [&](std::size_t chunk, std::vector<char>& made) { return chunks.make(chunk, made); },
       [&](std::size_t chunk, const char* data, std::size_t size) {
+        if (text) text(data, size);
         compress(ZSTD_inBuffer{data, size, 0}, ZSTD_e_continue);
         const PairRange range = chunks.pairs(chunk);
         return sink(got.data(), got.size(), range.first, range.count);
