@@ -5,7 +5,7 @@
 
 _zolt_options() {
   case $1 in
-    generate) echo "-h --help -t --type -n --points -s --seed -i --instances -o --output --to-terminal --prefix --replace --resume --npy --stored-weights --hundredths --zstd --gzip --level --part -q --quiet -v --verbose -j --jobs" ;;
+    generate) echo "-h --help -t --type -n --points -s --seed -i --instances -o --output --to-terminal --prefix --replace --resume --npy --stored-weights --hundredths --zstd --gzip --level --part --manifest -q --quiet -v --verbose -j --jobs" ;;
     verify) echo "-h --help -t --type -n --points -i --instances --instance -s --seed --prefix -j --jobs --long --memory --manifest" ;;
     builds) echo "-h --help --json" ;;
     stats) echo "-h --help -t --type -n --points -s --seed -i --instances --json -j --jobs --long --memory" ;;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <variant>
@@ -22,10 +23,12 @@
 #include "files/whole_copies.h"
 #include "in_order_commits.h"
 #include "jobs.h"
+#include "manifest_writer.h"
 #include "npy.h"
 #include "output.h"
 #include "part_option.h"
 #include "progress.h"
+#include "text/in_order_texts.h"
 #include "zolt/compressed_text.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
@@ -220,8 +223,9 @@ std::string file_name(const GenerateOptions& o, int tt) {
 // with its lock, its undo and its commit.
 class Batch {
  public:
-  Batch(const GenerateOptions& o, std::size_t first, std::size_t count, const WaitNotice& notice)
-      : o_(o), count_(count) {
+  Batch(const GenerateOptions& o, std::size_t first, std::size_t count, const WaitNotice& notice,
+        RunManifest* manifest)
+      : o_(o), count_(count), manifest_(manifest) {
     for (std::size_t n = first; n < first + count; ++n) ids_.push_back({o.type, o.N, o.seed, o.instances[n]});
     open_files(notice);
   }
@@ -236,18 +240,23 @@ class Batch {
   // failure is told afterwards. Compressed files take their bytes in
   // order, each from a compressor of its own.
   BatchEnd write(unsigned threads, Progress& progress) {
+    // With --manifest, each file's text in order to its digest too.
+    detail::InOrderTextSink digest;
+    if (manifest_)
+      digest = [&](std::size_t t, const char* data, std::size_t size) { digests_[t]->text(data, size); };
     try {
       if (o_.compression) {
-        stream_compressed_texts(
+        detail::stream_compressed_texts(
             ids_, std::vector<PairSpan>(ids_.size(), text_span(o_)), {*o_.compression, o_.level, threads},
             [&](std::size_t t, const char* data, std::size_t size, std::uint64_t pairs) {
               std::visit([&](auto& f) { f.write(data, size); }, files_[t]);
+              if (manifest_) digests_[t]->file(data, size);
               bytes_[t] += size;
               progress.advance(pairs, size);
             },
-            [&](std::size_t t) { commits_->done(t); });
+            digest, [&](std::size_t t) { commits_->done(t); });
       } else {
-        place_instance_texts(
+        detail::place_instance_texts(
             ids_, std::vector<PairSpan>(ids_.size(), text_span(o_)), threads,
             [&](std::size_t t, std::uint64_t offset, const char* data, std::size_t size,
                 std::uint64_t pairs) {
@@ -255,7 +264,7 @@ class Batch {
               bytes_[t] += size;
               progress.advance(pairs, size);
             },
-            [&](std::size_t t) { commits_->done(t); });
+            digest, [&](std::size_t t) { commits_->done(t); });
       }
     } catch (...) {
       const std::exception_ptr failure = abandon_the_rest();
@@ -293,16 +302,25 @@ class Batch {
         // replaces a file only when asked to, as whole files do.
         if (o_.part && !o_.replace && part_is_whole(o_, target, id, notice)) {
           tell(o_, printable(target) + " holds its whole part already; left as it is");
+          if (manifest_) manifest_->add_existing(target, id.tt);
           continue;
         }
+        auto digest = manifest_ ? std::make_unique<FileDigest>(o_.compression.has_value()) : nullptr;
         if (o_.part || o_.replace) {
           files_.emplace_back(std::in_place_type<NewFile>, target,
                               o_.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
         } else {
           // Text is appended only to whole copies of its instance.
-          files_.emplace_back(std::in_place_type<AppendFile>, target, notice,
-                              o_.resume ? resume_check(o_, id) : append_check(o_, id));
+          ExistingCheck check = o_.resume ? resume_check(o_, id) : append_check(o_, id);
+          if (digest) {
+            check = [check = std::move(check), d = digest.get()](const ExistingContent& existing) {
+              check(existing);
+              d->existing(existing);
+            };
+          }
+          files_.emplace_back(std::in_place_type<AppendFile>, target, notice, check);
         }
+        digests_.push_back(std::move(digest));
       } catch (const AlreadyWhole&) {
         if (!holds_whole_copies(o_, target, id, notice)) {
           open_failure_ = std::make_exception_ptr(
@@ -311,6 +329,7 @@ class Batch {
           break;
         }
         tell(o_, printable(target) + " holds whole copies of its instance already; left as it is");
+        if (manifest_) manifest_->add_existing(target, id.tt);
         continue;
       } catch (...) {
         open_failure_ = std::current_exception();
@@ -327,6 +346,7 @@ class Batch {
     bytes_ = std::vector<std::atomic<std::uint64_t>>(files_.size());
     commits_.emplace(files_.size(), [this](std::size_t t) {
       std::visit([](auto& f) { f.commit(); }, files_[t]);
+      if (manifest_) manifest_->add(digests_[t]->record(names_[t], ids_[t], o_.part, text_span(o_)));
       tell_written(o_, targets_[t], bytes_[t], started_);
     });
   }
@@ -368,6 +388,8 @@ class Batch {
   std::exception_ptr open_failure_;
   std::size_t open_failed_at_ = 0;
   std::optional<InOrderCommits> commits_;
+  RunManifest* manifest_;
+  std::vector<std::unique_ptr<FileDigest>> digests_;  // by file, with --manifest
 };
 
 // libzstd's workers on one stream keep about five CPUs busy: more files at
@@ -379,17 +401,17 @@ constexpr unsigned kCompressorsPerFile = 5;
 // Files, several at once, each written on all threads: plain text as many
 // files as there are threads, every chunk at its place; compressed text a
 // file for every kCompressorsPerFile threads, each file's bytes in order.
-void write_files(const GenerateOptions& o, Progress& progress, const WaitNotice& notice) {
+void write_files(const GenerateOptions& o, Progress& progress, const WaitNotice& notice,
+                 RunManifest* manifest) {
   const unsigned threads = thread_count(o.jobs);
-  const unsigned files_at_once =
-      o.compression ? std::max(1u, (threads + kCompressorsPerFile - 1) / kCompressorsPerFile) : threads;
+  const unsigned files_at_once = o.compression ? compressed_files_at_once(threads) : threads;
   // Plain text as many files at once as threads: on 2 CPUs, two files at
   // once took 1.28 to 1.56 s for the ten files of a 5000-point run where one
   // at a time took 1.74 to 2.16 s (tmpfs, a busy machine). On a disk too
   // full for all of a batch, the rest go one at a time, as with -j 1.
   write_in_batches(o.instances.size(), files_at_once, [&](std::size_t first, std::size_t count) {
     const auto files = static_cast<unsigned>(count);
-    Batch batch(o, first, files, notice);
+    Batch batch(o, first, files, notice, manifest);
     if (batch.empty()) return BatchEnd{count, nullptr};
     // Started once the files are open and locked: a wait is told on a line
     // of its own.
@@ -444,6 +466,12 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
 
 std::string output_file_name(const GenerateOptions& o, int tt) { return file_name(o, tt); }
 
+unsigned compressed_files_at_once(unsigned threads) {
+  return std::max(1u, (threads + kCompressorsPerFile - 1) / kCompressorsPerFile);
+}
+
+unsigned run_threads(const GenerateOptions& o) { return thread_count(o.jobs); }
+
 PairSpan output_pairs(const GenerateOptions& o) { return text_span(o); }
 
 void generate(const GenerateOptions& o) {
@@ -462,7 +490,20 @@ void generate(const GenerateOptions& o) {
   // Files of text, plain or compressed, are written several at once;
   // standard output and .npy files one after another.
   if (!out && !o.npy) {
-    write_files(o, progress, notice);
+    std::optional<RunManifest> manifest;
+    if (o.manifest) manifest.emplace(o, notice);
+    try {
+      write_files(o, progress, notice, manifest ? &*manifest : nullptr);
+    } catch (...) {
+      // The files committed before the failure are listed; the failure of
+      // the run is the one told.
+      try {
+        if (manifest) manifest->save();
+      } catch (...) {
+      }
+      throw;
+    }
+    if (manifest) manifest->save();
   } else {
     write_in_order(o, progress, notice, out);
   }

@@ -32,6 +32,9 @@ struct GenerateOptions {
   bool resume = false;
   // One line on standard error per file finished or left as it was.
   bool verbose = false;
+  // SHA256SUMS and SHA256SUMS.json in the folder list every file the run
+  // committed or left as it was, their digests made while they are written.
+  bool manifest = false;
   bool npy = false;
   Weights weights = Weights::file;  // of a .npy matrix
   bool hundredths = false;          // a .npy matrix of int16 hundredths
@@ -60,6 +63,13 @@ void generate(const GenerateOptions& options);
 // The name of instance tt's file in a run with `options`, without the
 // folder ("QORI1_300-s7.txt.zst.part-2-of-3").
 std::string output_file_name(const GenerateOptions& options, int tt);
+
+// Compressed files written at once on `threads` threads, each with its
+// share of them.
+unsigned compressed_files_at_once(unsigned threads);
+
+// The threads of a run with `options`.
+unsigned run_threads(const GenerateOptions& options);
 
 // The pairs of each instance that a run with `options` writes.
 PairSpan output_pairs(const GenerateOptions& options);

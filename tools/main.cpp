@@ -248,6 +248,10 @@ struct Cli {
                    "that holds anything else is still refused")
         ->excludes("--replace");
     add_generate_forms();
+    generate->add_flag("--manifest", gen.manifest,
+                       "Also list the files in SHA256SUMS (sha256sum -c SHA256SUMS checks them) and "
+                       "SHA256SUMS.json in the output folder, digests made while writing; the lines of "
+                       "the folder's other files are kept");
     generate->add_flag("-q,--quiet", gen.quiet, "No progress line");
     generate->add_flag("-v,--verbose", gen.verbose,
                        "One line on standard error per file written (name, bytes, seconds) or left as it "
@@ -505,6 +509,8 @@ void take_destination(const CLI::Option* prefix_option, zolt::tool::GenerateOpti
   if (g.to_stdout && g.replace) throw Usage("--replace: standard output (-o -) is not a file to replace");
   if (g.to_stdout && g.resume) throw Usage("--resume: standard output (-o -) holds nothing to resume");
   if (g.npy && g.resume) throw Usage("--resume: .npy files are not checked; --replace writes them anew");
+  if (g.to_stdout && g.manifest) throw Usage("--manifest: standard output (-o -) has no folder to list");
+  if (g.npy && g.manifest) throw Usage("--manifest: lists text files, not .npy files");
   if (g.to_stdout && g.part && g.instances.size() > 1) {
     throw Usage("--part: with -o -, choose one instance (-i), so that the parts join into its file");
   }

@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <system_error>
 
 #include "common/system_error.h"
 #include "json.h"
+#include "manifest_writer.h"
 #include "part_option.h"
 #include "sha256.h"
+#include "text/in_order_texts.h"
 #include "verify.h"
 #include "zolt/compressed_text.h"
 #include "zolt/error.h"
@@ -23,45 +26,40 @@
 
 namespace zolt::tool {
 
-namespace {
-
-// The text of the lines `span`, in order, into `hash`; its size.
-std::uint64_t hash_text(const InstanceId& id, PairSpan span, unsigned threads, Sha256& hash) {
-  std::uint64_t bytes = 0;
-  stream_instance_text(id, span, threads,
-                       [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
-                         hash.update(data, size);
-                         bytes += size;
-                         return true;
-                       });
-  return bytes;
-}
-
-}  // namespace
-
 std::vector<ManifestRecord> describe_set(const GenerateOptions& o) {
-  std::vector<ManifestRecord> records;
   const PairSpan span = output_pairs(o);
-  for (const int tt : o.instances) {
-    ManifestRecord r{output_file_name(o, tt), {o.type, o.N, o.seed, tt}, o.part, span, 0, "", 0, ""};
-    Sha256 text;
-    r.text_bytes = hash_text(r.id, span, o.jobs, text);
-    r.text_sha256 = text.hex();
-    if (o.compression) {
-      // The same bytes as the file on any number of threads.
-      Sha256 file;
-      stream_compressed_text(r.id, span, {*o.compression, o.level, o.jobs},
-                             [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
-                               file.update(data, size);
-                               r.bytes += size;
-                               return true;
-                             });
-      r.sha256 = file.hex();
-    } else {
-      r.bytes = r.text_bytes;
-      r.sha256 = r.text_sha256;
+  const unsigned threads = run_threads(o);
+  // As generate makes them, but many texts at once where it writes few: no
+  // file takes the bytes, so nothing waits for a write.
+  const std::size_t at_once = o.compression ? compressed_files_at_once(threads) : o.instances.size();
+  std::vector<ManifestRecord> records;
+  for (std::size_t first = 0; first < o.instances.size(); first += at_once) {
+    const std::size_t count = std::min(at_once, o.instances.size() - first);
+    std::vector<InstanceId> ids;
+    std::vector<std::unique_ptr<FileDigest>> digests;
+    for (std::size_t n = first; n < first + count; ++n) {
+      ids.push_back({o.type, o.N, o.seed, o.instances[n]});
+      digests.push_back(std::make_unique<FileDigest>(o.compression.has_value()));
     }
-    records.push_back(std::move(r));
+    const std::vector<PairSpan> spans(ids.size(), span);
+    const auto text = [&](std::size_t t, const char* data, std::size_t size) {
+      digests[t]->text(data, size);
+    };
+    const auto none = [](std::size_t) {};
+    if (o.compression) {
+      detail::stream_compressed_texts(
+          ids, spans, {*o.compression, o.level, threads},
+          [&](std::size_t t, const char* data, std::size_t size, std::uint64_t) {
+            digests[t]->file(data, size);
+          },
+          text, none);
+    } else {
+      detail::place_instance_texts(
+          ids, spans, threads, [](std::size_t, std::uint64_t, const char*, std::size_t, std::uint64_t) {},
+          text, none);
+    }
+    for (std::size_t t = 0; t < ids.size(); ++t)
+      records.push_back(digests[t]->record(output_file_name(o, ids[t].tt), ids[t], o.part, span));
   }
   return records;
 }
@@ -72,34 +70,38 @@ std::string sha256sum_lines(const std::vector<ManifestRecord>& records) {
   return text;
 }
 
-std::string manifest_json(const std::vector<ManifestRecord>& records, const GenerateOptions& o) {
+std::string manifest_json_record(const ManifestRecord& r, const GenerateOptions& o) {
   const std::string compression =
       !o.compression ? "null" : (*o.compression == TextCompression::zstd ? "\"zstd\"" : "\"gzip\"");
   const int level =
       !o.compression ? 0 : (o.level != 0 ? o.level : (*o.compression == TextCompression::zstd ? 3 : 6));
+  std::string json = "{\"file\": " + json_string(r.file) + ", \"type\": \"" +
+                     std::string(type_name(r.id.type)) + "\", \"points\": " + std::to_string(r.id.N) +
+                     ", \"seed\": " + std::to_string(r.id.seed.value()) +
+                     ", \"instance\": " + std::to_string(r.id.tt) + ", \"part\": ";
+  if (r.part) {
+    json += "{\"k\": " + std::to_string(r.part->k) + ", \"m\": " + std::to_string(r.part->m) +
+            ", \"first_line\": " + std::to_string(r.lines.first + 1) +
+            ", \"last_line\": " + std::to_string(r.lines.first + r.lines.count) + "}";
+  } else {
+    json += "null";
+  }
+  json += ", \"lines\": " + std::to_string(r.lines.count) + ", \"compression\": " + compression +
+          ", \"level\": " + (o.compression ? std::to_string(level) : "null") +
+          ", \"bytes\": " + std::to_string(r.bytes) + ", \"sha256\": \"" + r.sha256 +
+          "\", \"text_bytes\": " + std::to_string(r.text_bytes) + ", \"text_sha256\": \"" + r.text_sha256 +
+          "\", \"zolt\": \"" ZOLT_VERSION_STRING "\"}";
+  return json;
+}
+
+std::string manifest_json(const std::vector<ManifestRecord>& records, const GenerateOptions& o) {
   std::string json = "[";
   for (const ManifestRecord& r : records) {
     if (json.size() > 1) json += ",";
-    json += "\n  {\"file\": " + json_string(r.file) + ", \"type\": \"" + std::string(type_name(r.id.type)) +
-            "\", \"points\": " + std::to_string(r.id.N) + ", \"seed\": " + std::to_string(r.id.seed.value()) +
-            ", \"instance\": " + std::to_string(r.id.tt) + ", \"part\": ";
-    if (r.part) {
-      json += "{\"k\": " + std::to_string(r.part->k) + ", \"m\": " + std::to_string(r.part->m) +
-              ", \"first_line\": " + std::to_string(r.lines.first + 1) +
-              ", \"last_line\": " + std::to_string(r.lines.first + r.lines.count) + "}";
-    } else {
-      json += "null";
-    }
-    json += ", \"lines\": " + std::to_string(r.lines.count) + ", \"compression\": " + compression +
-            ", \"level\": " + (o.compression ? std::to_string(level) : "null") +
-            ", \"bytes\": " + std::to_string(r.bytes) + ", \"sha256\": \"" + r.sha256 +
-            "\", \"text_bytes\": " + std::to_string(r.text_bytes) + ", \"text_sha256\": \"" + r.text_sha256 +
-            "\", \"zolt\": \"" ZOLT_VERSION_STRING "\"}";
+    json += "\n  " + manifest_json_record(r, o);
   }
   return json + (records.empty() ? "]\n" : "\n]\n");
 }
-
-namespace {
 
 // The SHA-256 of the file's bytes, read once in order.
 std::string file_sha256(const std::string& path) {
@@ -114,6 +116,8 @@ std::string file_sha256(const std::string& path) {
   if (in.bad()) detail::throw_system_error("cannot read", path, errno);
   return hash.hex();
 }
+
+namespace {
 
 // Whether `name` is named as an instance's file or a part of one.
 bool instance_like(const std::string& name) {

@@ -22,7 +22,9 @@ struct ManifestRecord {
   PairSpan lines;  // of the instance: lines.first + 1 to lines.first + lines.count
   std::uint64_t bytes = 0;
   std::string sha256;
-  std::uint64_t text_bytes = 0;  // the text before compression; the file's for plain text
+  // The text of one copy before compression: a plain file of one copy is
+  // its text, one that was appended to holds it several times.
+  std::uint64_t text_bytes = 0;
   std::string text_sha256;
 };
 
@@ -41,6 +43,13 @@ std::string sha256sum_lines(const std::vector<ManifestRecord>& records);
 // (null, "zstd" or "gzip") and level, bytes, sha256, text_bytes,
 // text_sha256 and the version of ZOLT that made it.
 std::string manifest_json(const std::vector<ManifestRecord>& records, const GenerateOptions& options);
+
+// The JSON object of one record, on one line, as manifest_json() has it.
+std::string manifest_json_record(const ManifestRecord& record, const GenerateOptions& options);
+
+// The SHA-256 of the file at `path`, read once in order. Throws zolt::Error
+// "cannot read X: reason".
+std::string file_sha256(const std::string& path);
 
 // The verdicts on the set that the manifest at `path` (sha256sum lines, as
 // zolt manifest prints them) lists, in the manifest's folder: a line per

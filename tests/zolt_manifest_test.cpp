@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// zolt generate --manifest end to end: SHA256SUMS and SHA256SUMS.json in the
+// folder, made while writing, checked by sha256sum -c and zolt verify.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/instances.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zolt::WeightType;
+using zolt::test::Outcome;
+using zolt::test::read_file;
+using zolt::test::TempDir;
+using zolt::test::write_file;
+
+Outcome zolt_in(const fs::path& dir, std::vector<std::string> args,
+                const std::vector<zolt::test::Limit>& limits = {}) {
+  return zolt::test::run(ZOLT_CLI, args, dir, limits);
+}
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// sha256sum -c --strict of the folder's SHA256SUMS: its status, and the
+// files it found as listed.
+Outcome sha256sum_check(const fs::path& dir) {
+  return zolt::test::run("/bin/sh", {"-c", "sha256sum -c --strict SHA256SUMS"}, dir);
+}
+
+std::size_t lines_in(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The set is checked by both checkers, every file listed.
+void expect_set_checks(const fs::path& dir, std::size_t files) {
+  const Outcome sums = sha256sum_check(dir);
+  EXPECT_EQ(sums.exit_code, 0) << sums.out << sums.err;
+  EXPECT_EQ(lines_in(sums.out), files) << sums.out;
+  const Outcome verify = zolt_in(dir, {"verify", "--manifest", "SHA256SUMS"});
+  EXPECT_EQ(verify.exit_code, 0) << verify.out << verify.err;
+  EXPECT_EQ(lines_in(verify.out), files) << verify.out;
+}
+
+// What generate lists is what zolt manifest prints for the same options, in
+// both forms, for every kind of file and thread count; 700 points make
+// eight chunks a text, which the threads make out of order.
+TEST(ZoltGenerateManifest, ListsWhatZoltManifestTells) {
+  const std::vector<std::string> set{"-t", "II", "-n", "700", "-s", "4", "-i", "1-3"};
+  const std::vector<std::vector<std::string>> forms{{"-j", "1"},           {"-j", "4"},
+                                                    {"--zstd", "-j", "2"}, {"--gzip", "--level", "1"},
+                                                    {"--part", "2/3"},     {"--zstd", "--part", "3/3"}};
+  for (const auto& form : forms) {
+    TempDir dir;
+    const Outcome o = zolt_in(dir.path(), with(with({"generate", "-q", "--manifest"}, set), form));
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    const Outcome sums = zolt_in(dir.path(), with(with({"manifest"}, set), form));
+    const Outcome json = zolt_in(dir.path(), with(with({"manifest", "--json"}, set), form));
+    EXPECT_EQ(read_file(dir / "SHA256SUMS"), sums.out) << form.front();
+    EXPECT_EQ(read_file(dir / "SHA256SUMS.json"), json.out) << form.front();
+    expect_set_checks(dir.path(), 3);
+  }
+  EXPECT_EQ(zolt_in(".", {"generate", "-t", "I", "-n", "9", "-o", "-", "--manifest"}).exit_code, 2);
+  EXPECT_EQ(zolt_in(".", {"generate", "-t", "I", "-n", "9", "--npy", "--manifest"}).exit_code, 2);
+}
+
+// A folder made by several runs: each keeps the others' lines, an append's
+// line covers every copy, files that --resume leaves are still listed, and
+// parts written by four jobs at once are all listed.
+TEST(ZoltGenerateManifest, RunsIntoOneFolderKeepEachOthersLines) {
+  TempDir dir;
+  const std::vector<std::string> run{"generate", "-q", "--manifest", "-t", "I", "-n", "300", "-s", "7"};
+  ASSERT_EQ(zolt_in(dir.path(), with(run, {"-i", "1-2"})).exit_code, 0);
+  ASSERT_EQ(zolt_in(dir.path(), with(run, {"-i", "3-4"})).exit_code, 0);
+  const Outcome four = zolt_in(dir.path(), {"manifest", "-t", "I", "-n", "300", "-s", "7", "-i", "1-4"});
+  EXPECT_EQ(read_file(dir / "SHA256SUMS"), four.out);
+  expect_set_checks(dir.path(), 4);
+
+  // A second copy of file 2: its line, in its place, is that of both copies.
+  ASSERT_EQ(zolt_in(dir.path(), with(run, {"-i", "2"})).exit_code, 0);
+  const std::string text = zolt::test::plain_instance_text({WeightType::I, 300, 7u, 2});
+  ASSERT_EQ(read_file(dir / "QORI2_300-s7.txt"), text + text);
+  const std::string sums = read_file(dir / "SHA256SUMS");
+  EXPECT_NE(sums.find("  QORI1_300-s7.txt\n"), std::string::npos);
+  EXPECT_EQ(sums.find("  QORI2_300-s7.txt\n"), four.out.find("  QORI2_300-s7.txt\n")) << sums;
+  const std::string json = read_file(dir / "SHA256SUMS.json");
+  EXPECT_NE(json.find("\"bytes\": " + std::to_string(2 * text.size())), std::string::npos) << json;
+  EXPECT_NE(json.find("\"text_bytes\": " + std::to_string(text.size())), std::string::npos) << json;
+  expect_set_checks(dir.path(), 4);
+
+  // Resumed: 1 to 4 left as they are, 5 written; all five listed.
+  fs::remove(dir / "SHA256SUMS");
+  fs::remove(dir / "SHA256SUMS.json");
+  ASSERT_EQ(zolt_in(dir.path(), with(run, {"-i", "1-5", "--resume"})).exit_code, 0);
+  expect_set_checks(dir.path(), 5);
+
+  const Outcome parts = zolt::test::run(
+      "/bin/sh",
+      {"-c",
+       "for k in 1 2 3 4; do \"$0\" generate -q --manifest -t I -n 300 -s 7 -i 6 --part $k/4 & done; wait",
+       ZOLT_CLI},
+      dir.path());
+  ASSERT_EQ(parts.exit_code, 0) << parts.err;
+  expect_set_checks(dir.path(), 9);
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_NE(read_file(dir / "SHA256SUMS").find("QORI6_300-s7.txt.part-" + std::to_string(k) + "-of-4"),
+              std::string::npos)
+        << k;
+  }
+
+  // A manifest of another form is never written over.
+  write_file(dir / "SHA256SUMS", "not a manifest\n");
+  const Outcome refused = zolt_in(dir.path(), with(run, {"-i", "7"}));
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "zolt: ./SHA256SUMS: line 1 is not '<sha256>  <file>'; not changing it\n");
+  EXPECT_EQ(read_file(dir / "SHA256SUMS"), "not a manifest\n");
+}
+
+// A run that fails lists the files it committed before the failure and
+// none after, and those check; a run that commits nothing writes none.
+TEST(ZoltGenerateManifest, AFailedRunListsOnlyWhatItCommitted) {
+  struct Case {
+    int failing;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::string held = zolt::test::streamed_text({WeightType::I, 800, 1u, 3});
+  const Case cases[] = {
+      {3, [&](const fs::path& f) { write_file(f, held); }},  // too large to take a copy
+      {4, [](const fs::path& f) { fs::create_directory(f); }},
+      {1, [](const fs::path& f) { fs::create_directory(f); }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir / ("QORI" + std::to_string(c.failing) + "_800-s1.txt"));
+    const Outcome o =
+        zolt_in(dir.path(), {"generate", "--manifest", "-t", "I", "-n", "800", "-s", "1", "-j", "10"},
+                {{RLIMIT_FSIZE, 10 << 20}});
+    EXPECT_EQ(o.exit_code, 1) << o.err;
+    if (c.failing == 1) {
+      EXPECT_FALSE(fs::exists(dir / "SHA256SUMS"));
+      continue;
+    }
+    const Outcome listed = zolt_in(dir.path(), {"manifest", "-t", "I", "-n", "800", "-s", "1", "-i",
+                                                "1-" + std::to_string(c.failing - 1)});
+    EXPECT_EQ(read_file(dir / "SHA256SUMS"), listed.out) << c.failing;
+    const Outcome sums = sha256sum_check(dir.path());
+    EXPECT_EQ(sums.exit_code, 0) << sums.out << sums.err;
+    EXPECT_EQ(lines_in(sums.out), static_cast<std::size_t>(c.failing - 1)) << sums.out;
+  }
+}
+
+}  // namespace

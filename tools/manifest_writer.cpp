@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+#include "manifest_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+#include "common/file_system.h"
+#include "common/system_error.h"
+#include "files/new_file.h"
+#include "json.h"
+#include "zolt/error.h"
+
+namespace zolt::tool {
+
+void FileDigest::existing(const ExistingContent& content) {
+  file_.emplace();
+  std::vector<char> buffer(1 << 20);
+  for (std::uint64_t at = 0; at < content.size();) {
+    const std::size_t got = content.read_at(at, buffer.data(), buffer.size());
+    if (got == 0) throw Error(content.path() + " became shorter while it was read");
+    file_->update(buffer.data(), got);
+    at += got;
+  }
+  bytes_ = content.size();
+}
+
+void FileDigest::take(const char* data, std::size_t size) {
+  text_.update(data, size);
+  text_bytes_ += size;
+  if (file_ && !compressed_) {
+    file_->update(data, size);
+    bytes_ += size;
+  }
+}
+
+void FileDigest::file(const char* data, std::size_t size) {
+  if (!file_) file_.emplace();
+  file_->update(data, size);
+  bytes_ += size;
+}
+
+ManifestRecord FileDigest::record(std::string name, const InstanceId& id, const std::optional<Part>& part,
+                                  PairSpan lines) {
+  text_thread_.finish();
+  ManifestRecord r{std::move(name), id, part, lines, 0, "", text_bytes_, text_.hex()};
+  r.bytes = file_ ? bytes_ : text_bytes_;
+  r.sha256 = file_ ? file_->hex() : r.text_sha256;
+  return r;
+}
+
+void RunManifest::add(ManifestRecord record) {
+  const std::lock_guard lock(mutex_);
+  records_.push_back(std::move(record));
+}
+
+void RunManifest::add_existing(const std::string& path, int tt) {
+  GenerateOptions plain = o_;
+  plain.compression.reset();
+  plain.instances = {tt};
+  ManifestRecord r = describe_set(plain).front();
+  r.file = output_file_name(o_, tt);
+  r.sha256 = file_sha256(path);
+  std::error_code unknown;
+  r.bytes = std::filesystem::file_size(path, unknown);
+  add(std::move(r));
+}
+
+namespace {
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) detail::throw_system_error("cannot read", path, errno);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) detail::throw_system_error("cannot read", path, errno);
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+[[noreturn]] void refuse(const std::string& path, std::size_t line, const std::string& form) {
+  throw Error(path + ": line " + std::to_string(line + 1) + " is not " + form + "; not changing it");
+}
+
+// `old`'s lines, those of files listed in `added` (name, line) replaced in
+// place, and the rest of `added` after them in its order. `name_of` tells
+// a line's file, or throws for a line of another form.
+template <class NameOf>
+std::vector<std::string> merged(const std::vector<std::string>& old,
+                                const std::vector<std::pair<std::string, std::string>>& added,
+                                NameOf name_of) {
+  std::vector<std::string> lines;
+  std::vector<bool> placed(added.size(), false);
+  for (std::size_t n = 0; n < old.size(); ++n) {
+    const std::string& line = old[n];
+    const std::string name = name_of(n, line);
+    const auto it = std::find_if(added.begin(), added.end(), [&](const auto& a) { return a.first == name; });
+    if (it == added.end()) {
+      lines.push_back(line);
+    } else if (!placed[static_cast<std::size_t>(it - added.begin())]) {
+      placed[static_cast<std::size_t>(it - added.begin())] = true;
+      lines.push_back(it->second);
+    }
+  }
+  for (std::size_t a = 0; a < added.size(); ++a) {
+    if (!placed[a]) lines.push_back(added[a].second);
+  }
+  return lines;
+}
+
+std::string merged_sums(const std::string& path, const std::string& old,
+                        const std::vector<ManifestRecord>& records) {
+  std::vector<std::pair<std::string, std::string>> added;
+  added.reserve(records.size());
+  for (const ManifestRecord& r : records) added.emplace_back(r.file, r.sha256 + "  " + r.file);
+  std::vector<std::string> lines = lines_of(old);
+  lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
+  std::string sums;
+  for (const std::string& line : merged(lines, added, [&](std::size_t n, const std::string&l) {
+         if (l.size() < 67 || l.compare(64, 2, "  ") != 0) refuse(path, n, "'<sha256>  <file>'");
+         return l.substr(66);
+       })) {
+    sums += line + "\n";
+  }
+  return sums;
+}
+
+// The JSON array of `old`, one record a line as manifest_json() writes it,
+// merged with `records` as merged() does.
+std::string merged_json(const std::string& path, const std::string& old,
+                        const std::vector<ManifestRecord>& records, const GenerateOptions& o) {
+  std::vector<std::pair<std::string, std::string>> added;
+  added.reserve(records.size());
+  for (const ManifestRecord& r : records) added.emplace_back(r.file, "  " + manifest_json_record(r, o));
+  std::vector<std::string> lines;
+  for (std::string line : lines_of(old)) {
+    if (line == "[" || line == "]" || line == "[]") continue;
+    if (!line.empty() && line.back() == ',') line.pop_back();
+    lines.push_back(line);
+  }
+  const std::vector<std::string> records_json =
+      merged(lines, added, [&](std::size_t n, const std::string& l) {
+        // The name is the record's first member: "  {"file": "<escaped>", ...".
+        constexpr std::string_view kStart = "  {\"file\": ";
+        const std::size_t end = l.find("\", \"type\": ");
+        if (l.rfind(kStart, 0) != 0 || l.back() != '}' || end == std::string::npos)
+          refuse(path, n, "a record of zolt's manifest");
+        std::string quoted = l.substr(kStart.size(), end + 1 - kStart.size());
+        for (const auto& a : added) {
+          if (json_string(a.first) == quoted) return a.first;
+        }
+        // Another file's, told apart from every name: none holds a NUL.
+        quoted.insert(quoted.begin(), '\0');
+        return quoted;
+      });
+  std::string json = "[";
+  for (std::size_t r = 0; r < records_json.size(); ++r) json += (r == 0 ? "\n" : ",\n") + records_json[r];
+  return json + (records_json.empty() ? "]\n" : "\n]\n");
+}
+
+// A missing manifest is made empty first, so that every run that updates it
+// finds one to lock: two runs that both found none would each write theirs.
+void make_if_missing(const std::string& path) {
+  namespace fs = detail::fs;
+  const int fd = fs::open_file(path, fs::kWriteOnly | fs::kCreateNew);
+  if (fd >= 0) {
+    fs::close_file(fd);
+  } else if (errno != EEXIST) {
+    detail::throw_system_error("cannot create", path, errno);
+  }
+}
+
+}  // namespace
+
+void RunManifest::save() {
+  const std::lock_guard lock(mutex_);
+  if (records_.empty()) return;
+  const std::string sums_path = o_.folder + "/" + kManifestName;
+  const std::string json_path = o_.folder + "/" + kManifestJsonName;
+  make_if_missing(sums_path);
+  // SHA256SUMS's lock, held until its commit, covers the JSON too: every run
+  // takes it first.
+  NewFile sums(sums_path, NewFile::Existing::replace, notice_);
+  NewFile json(json_path, NewFile::Existing::replace, notice_);
+  std::error_code none;
+  const std::string old_json = std::filesystem::exists(json_path, none) ? read_whole(json_path) : "";
+  const std::string new_sums = merged_sums(sums_path, read_whole(sums_path), records_);
+  const std::string new_json = merged_json(json_path, old_json, records_, o_);
+  json.write(new_json.data(), new_json.size());
+  sums.write(new_sums.data(), new_sums.size());
+  json.commit();
+  sums.commit();
+}
+
+}  // namespace zolt::tool

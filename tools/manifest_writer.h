@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// zolt generate --manifest: the records of the files a run commits, their
+// digests made from the bytes as they are written, and the folder's
+// manifest (SHA256SUMS, SHA256SUMS.json) brought up to date with them.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/wait_notice.h"
+#include "files/append_file.h"
+#include "generate.h"
+#include "hash_thread.h"
+#include "manifest.h"
+#include "sha256.h"
+
+namespace zolt::tool {
+
+// The manifests' names in the output folder: sha256sum -c SHA256SUMS checks
+// the set, as Debian's and most releases' checksum files do.
+inline constexpr const char* kManifestName = "SHA256SUMS";
+inline constexpr const char* kManifestJsonName = "SHA256SUMS.json";
+
+// The digests of one file while it is written, each given its bytes in
+// file order, one call at a time.
+class FileDigest {
+ public:
+  explicit FileDigest(bool compressed)
+      : compressed_(compressed),
+        text_thread_([this](const char* data, std::size_t size) { take(data, size); }) {}
+
+  // What the file held before this run appends to it, read in order while
+  // the append's lock is held: the file's digest covers every copy.
+  void existing(const ExistingContent& content);
+  // The text of this run's copy, before compression, hashed on a thread of
+  // its own.
+  void text(const char* data, std::size_t size) { text_thread_.give(data, size); }
+  // A compressed file's bytes (plain text's are its text).
+  void file(const char* data, std::size_t size);
+
+  // Once every byte is given.
+  ManifestRecord record(std::string name, const InstanceId& id, const std::optional<Part>& part,
+                        PairSpan lines);
+
+ private:
+  void take(const char* data, std::size_t size);
+
+  bool compressed_;
+  Sha256 text_;
+  std::uint64_t text_bytes_ = 0;
+  std::optional<Sha256> file_;  // when the file holds more than the text
+  std::uint64_t bytes_ = 0;
+  HashThread text_thread_;  // last: it stops before the digests go
+};
+
+class RunManifest {
+ public:
+  RunManifest(const GenerateOptions& options, WaitNotice notice) : o_(options), notice_(std::move(notice)) {}
+
+  // A file committed; from any thread.
+  void add(ManifestRecord record);
+  // A file left as it was, whole already: its bytes read once for the
+  // file's digest, its text made for the text's.
+  void add_existing(const std::string& path, int tt);
+
+  // Puts the records into the folder's manifests: the lines of other files
+  // kept, those of this run's files replaced or added, under the lock of
+  // SHA256SUMS, each manifest written whole beside the old one and renamed
+  // over it, so that runs writing into one folder at once all keep their
+  // lines. Nothing when the run committed nothing. Throws zolt::Error when
+  // a manifest cannot be read or written, or holds lines of another form.
+  void save();
+
+ private:
+  const GenerateOptions& o_;
+  WaitNotice notice_;
+  std::mutex mutex_;
+  std::vector<ManifestRecord> records_;
+};
+
+}  // namespace zolt::tool
