@@ -160,4 +160,18 @@ TEST(ZoltGenerateManifest, AFailedRunListsOnlyWhatItCommitted) {
   }
 }
 
+// The progress line names the files being written by their places in the
+// run, without those that --resume leaves as they are.
+TEST(ZoltGenerateResume, TheProgressLineTellsOnlyTheFilesWritten) {
+  TempDir dir;
+  const std::vector<std::string> run{"generate", "-t", "I", "-n", "30", "-s", "7", "-j", "4"};
+  ASSERT_EQ(zolt_in(dir.path(), with(run, {"-q", "-i", "1,3"})).exit_code, 0);
+  zolt::test::TerminalRun resumed(ZOLT_CLI, with(run, {"-i", "1-6", "--resume"}), dir.path());
+  const Outcome o = resumed.wait();
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_NE(o.out.find("QORI2_30-s7.txt ... QORI4_30-s7.txt (2,4/6)"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("QORI5_30-s7.txt ... QORI6_30-s7.txt (5-6/6)"), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("(1-4/6)"), std::string::npos) << o.out;
+}
+
 }  // namespace

@@ -225,7 +225,7 @@ class Batch {
  public:
   Batch(const GenerateOptions& o, std::size_t first, std::size_t count, const WaitNotice& notice,
         RunManifest* manifest)
-      : o_(o), count_(count), manifest_(manifest) {
+      : o_(o), first_(first), count_(count), manifest_(manifest) {
     for (std::size_t n = first; n < first + count; ++n) ids_.push_back({o.type, o.N, o.seed, o.instances[n]});
     open_files(notice);
   }
@@ -273,17 +273,29 @@ class Batch {
     return {done(), open_failure_};
   }
 
-  // "QORI1_5000.txt ... QORI4_5000.txt (1-4/10)".
-  std::string label(std::size_t first, std::size_t total) const {
+  // "QORI1_5000.txt ... QORI4_5000.txt (1-4/10)": the files written, by
+  // their places in the run, without those left as they were ("(3,5-6/10)").
+  std::string label(std::size_t total) const {
     std::string label = names_.front();
-    std::string range = std::to_string(first + 1);
     if (names_.size() > 1) {
       label += " ... ";
       label += names_.back();
-      range += '-';
-      range += std::to_string(first + names_.size());
     }
-    return label + " (" + range + "/" + std::to_string(total) + ")";
+    label += " (";
+    for (std::size_t n = 0; n < positions_.size(); ++n) {
+      std::size_t last = n;
+      while (last + 1 < positions_.size() && positions_[last + 1] == positions_[last] + 1) ++last;
+      if (n > 0) label += ',';
+      label += std::to_string(first_ + positions_[n] + 1);
+      if (last > n) {
+        label += '-';
+        label += std::to_string(first_ + positions_[last] + 1);
+      }
+      n = last;
+    }
+    label += '/';
+    label += std::to_string(total);
+    return label + ")";
   }
   std::uint64_t pairs() const { return text_span(o_).count * ids_.size(); }
 
@@ -377,6 +389,7 @@ class Batch {
   }
 
   const GenerateOptions& o_;
+  std::size_t first_;  // the place in the run of the batch's first file
   std::size_t count_;
   std::vector<InstanceId> ids_;
   std::vector<std::size_t> positions_;  // of each file open, in the batch
@@ -415,7 +428,7 @@ void write_files(const GenerateOptions& o, Progress& progress, const WaitNotice&
     if (batch.empty()) return BatchEnd{count, nullptr};
     // Started once the files are open and locked: a wait is told on a line
     // of its own.
-    progress.start(batch.label(first, o.instances.size()), batch.pairs());
+    progress.start(batch.label(o.instances.size()), batch.pairs());
     // One thread per file, two for a file alone: the kernel takes one file's
     // writes one at a time, so a second thread on a file of many only waits
     // (ten files on 15 CPUs: 0.23 to 0.46 s on 10 threads, 0.34 to 0.64 s on
