@@ -28,6 +28,7 @@
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
 #include "zolt/error.h"
+#include "zolt/instance_pairs.h"
 
 namespace {
 
@@ -266,6 +267,85 @@ TEST_F(ReaderOfLargeFiles, ReadsAnyCopyOnAnyNumberOfThreads) {
   const zolt::InstanceMatrix streamed = zolt::read_instance_text(one() + other() + one(), "s", {2, 0, 0});
   EXPECT_EQ(streamed.copies, 3);
   EXPECT_EQ(std::memcmp(streamed.weights.data(), expected.weights.data(), expected.weights.size() * 8), 0);
+}
+
+// With same_copies every copy must be copy 1 again, weight for weight: the
+// first that departs is told at its line and pair, whether read in order or
+// in parallel, a file or a stream; whole copies of one instance pass, and
+// any copy asked for is copy 1's weights.
+TEST_F(ReaderOfLargeFiles, SameCopiesTellsTheFirstCopyThatIsNotCopyOneAgain) {
+  const std::uint64_t pairs = zolt::pair_count(520);
+  // Where the two instances' texts first differ: the line and its pair.
+  std::size_t at = 0;
+  std::uint64_t line = 1;
+  for (; one().compare(at, one().find('\n', at) - at, other(), at, other().find('\n', at) - at) == 0; ++line)
+    at = one().find('\n', at) + 1;
+  std::istringstream first_differing(one().substr(at, 20));
+  std::string i, j;
+  first_differing >> i >> j;
+  const zolt::InstanceMatrix want = zolt::read_instance_text(one(), "one");
+  // Copy 1 again but for one line deep inside, in a later stretch, which
+  // takes the other instance's weight.
+  // Line k (from 1) of a text with its line end, and where it starts.
+  const auto line_at = [](const std::string& text, std::uint64_t k) {
+    std::size_t start = 0;
+    for (std::uint64_t n = 1; n < k; ++n) start = text.find('\n', start) + 1;
+    return std::pair{start, text.substr(start, text.find('\n', start) + 1 - start)};
+  };
+  std::uint64_t deep = 100000;
+  while (line_at(one(), deep).second == line_at(other(), deep).second) ++deep;
+  std::string changed = one();
+  const auto [deep_at, deep_text] = line_at(one(), deep);
+  changed.replace(deep_at, deep_text.size(), line_at(other(), deep).second);
+  std::istringstream deep_line(line_at(other(), deep).second);
+  std::string di, dj;
+  deep_line >> di >> dj;
+  struct Case {
+    std::string text;
+    std::string fault;  // "" for none
+  };
+  const Case cases[] = {
+      {one() + one() + one(), ""},
+      {one() + one() + other(), "line " + std::to_string(2 * pairs + line) +
+                                    ": copy 3 is not copy 1 again: it gives the pair " + i + " " + j +
+                                    " another weight; the copies of a file are of one instance"},
+      {one() + other() + one(), "line " + std::to_string(pairs + line) +
+                                    ": copy 2 is not copy 1 again: it gives the pair " + i + " " + j +
+                                    " another weight; the copies of a file are of one instance"},
+      {one() + one() + changed, "line " + std::to_string(2 * pairs + deep) +
+                                    ": copy 3 is not copy 1 again: it gives the pair " + di + " " + dj +
+                                    " another weight; the copies of a file are of one instance"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = write(c.text);
+    for (unsigned threads : {1u, 2u, 5u}) {
+      for (const bool stream : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "threads " << threads << (stream ? ", a stream" : ", a file"));
+        zolt::ReadOptions o{3, 0, threads};
+        o.same_copies = true;
+        zolt::InstanceMatrix m;
+        const std::string name = stream ? "s" : path;
+        const std::string told = message_of([&] {
+          m = stream ? zolt::read_instance_text(c.text, name, o) : zolt::read_instance_file(path, o);
+        });
+        if (!c.fault.empty()) {
+          EXPECT_EQ(told, name + ": " + c.fault);
+          continue;
+        }
+        EXPECT_EQ(told, "(no error)");
+        EXPECT_EQ(m.copies, 3);
+        EXPECT_EQ(m.copy, 3);
+        ASSERT_EQ(m.weights.size(), want.weights.size());
+        EXPECT_EQ(std::memcmp(m.weights.data(), want.weights.data(), want.weights.size() * sizeof(double)),
+                  0);
+        o.copy = 4;
+        EXPECT_EQ(message_of([&] {
+                    stream ? zolt::read_instance_text(c.text, name, o) : zolt::read_instance_file(path, o);
+                  }),
+                  name + ": holds 3 copies of the instance; copy 4 was asked for");
+      }
+    }
+  }
 }
 
 TEST_F(ReaderOfLargeFiles, TellsEveryFaultAtTheSameLineOnAnyNumberOfThreads) {

@@ -1306,6 +1306,33 @@ TEST(ZoltStats, FilesAndInstancesWithoutFiles) {
   EXPECT_EQ(json.err, "zolt: cannot read missing.txt: No such file or directory\n");
   const std::string start = "[\n  {\"instance\": \"-\", \"points\": 200, \"pairs\": 19900, ";
   EXPECT_EQ(json.out.substr(0, start.size()), start);
+
+  // Several copies are described only as copies of one instance: what
+  // zolt generate -o - writes of two instances is refused, in a stream as
+  // in a file, and whole copies of one are its row.
+  const Outcome two = zolt::test::run("/bin/sh",
+                                      {"-c", "cat QORII1_200-s4.txt QORII2_200-s4.txt > two.txt && " +
+                                                 kZolt.string() + " stats - two.txt < two.txt"},
+                                      dir.path());
+  EXPECT_EQ(two.exit_code, 1);
+  EXPECT_EQ(two.out, "");
+  const std::string other =
+      ": line 19901: copy 2 is not copy 1 again: it gives the pair 1 2 another weight; the copies of a file "
+      "are "
+      "of one instance\n";
+  EXPECT_EQ(two.err, "zolt: -" + other + "zolt: two.txt" + other);
+  const Outcome same = zolt::test::run(
+      "/bin/sh", {"-c", "cat QORII1_200-s4.txt QORII1_200-s4.txt | " + kZolt.string() + " stats -"},
+      dir.path());
+  EXPECT_EQ(same.exit_code, 0) << same.err;
+  // The numbers of the row, without the name.
+  const auto numbers = [](const std::string& row) {
+    std::istringstream words(row);
+    std::vector<std::string> all;
+    for (std::string word; words >> word;) all.push_back(word);
+    return std::vector<std::string>(all.begin() + 1, all.end());
+  };
+  EXPECT_EQ(numbers(same.out.substr(same.out.find('\n') + 1)), numbers(rows[1]));
 }
 
 // The table gives numbers at a stated precision, never a double in full:

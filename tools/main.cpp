@@ -334,8 +334,8 @@ struct Cli {
         "extremes and the quantiles at two decimals, as the files do (printf's %.2f), mean and sd at six, "
         "shares in percent at two; --json every number in full.");
     stats->add_option("files", stats_files,
-                      "Instance files (gzip or zstd data too); - for standard input. Without files, the "
-                      "instances of --type and --points");
+                      "Instance files (gzip or zstd data too), read to their end, each copy the first "
+                      "again; - for standard input. Without files, the instances of --type and --points");
     stats->add_option("-t,--type", stats_type, "Weight type of instances without files")
         ->transform(CLI::IsMember(kTypes, CLI::ignore_case));
     stats->add_option("-n,--points", stats_points, "Number of points of instances without files")

@@ -87,6 +87,13 @@ struct ReadOptions {
   // may use, 1 to read on the calling thread alone. Streams are read on the
   // calling thread.
   unsigned jobs = 0;
+  // Also check that every copy the file holds is copy 1 again, weight for
+  // weight: a copy that departs is a zolt::Error "<name>: line L: copy K is
+  // not copy 1 again: it gives the pair I J another weight; ...". The
+  // copies after the first are then read once more, in order, on the
+  // calling thread; `copy` still chooses the copy, which is copy 1's
+  // weights. instance_stats() of a file does so.
+  bool same_copies = false;
 };
 
 // Reads an instance in the project's format (CR LF or LF line ends). Each

@@ -31,8 +31,8 @@ struct InstanceStats {
   static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   int points = 0;
   std::uint64_t pairs = 0;
-  // The whole copies of the instance that a file read holds (the numbers
-  // are of the one ReadOptions::copy chose); 1 for an instance drawn.
+  // The whole copies of the instance that a file read holds, each the same
+  // (the numbers are of every one); 1 for an instance drawn.
   int copies = 1;
   double sum = 0;                     // the exact sum, rounded once
   double mean = kNone;                // the exact sum / pairs, rounded once
@@ -58,8 +58,9 @@ ZOLT_API InstanceStats instance_stats(const InstanceId& id);
 // weights.
 ZOLT_API InstanceStats instance_stats(const InstanceMatrix& matrix);
 
-// Of the instance a file or stream holds (the copy `options` chooses),
-// read as read_instance() reads it; throws as it does.
+// Of the instance a file or stream holds, read as read_instance() reads it
+// with ReadOptions::same_copies: every copy must be the first again, so
+// that the numbers are of the whole file; throws as it does.
 ZOLT_API InstanceStats instance_stats(const InstanceSource& source, const ReadOptions& options = {});
 
 }  // namespace zolt

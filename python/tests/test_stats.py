@@ -2,6 +2,7 @@
 """zolt.stats: the numbers of an instance, against Python's own from the text."""
 
 import fractions
+import io
 import json
 import math
 import os
@@ -71,17 +72,26 @@ def test_a_fixed_build_file(tmp_path):
     assert 0.49 < s.negative_share < 0.51
 
 
-def test_copy_1_of_several_is_told_as_read_tells_it(tmp_path):
+# Several copies are described only as copies of one instance: every copy
+# is the first again (no choice to warn of), or the line where one departs
+# is the error.
+def test_copies_must_be_the_same_instance(tmp_path):
     (path,) = zolt.generate("I", 30, 2, seed=4, folder=tmp_path)
     zolt.generate("I", 30, 2, seed=4, folder=tmp_path)
-    with pytest.warns(zolt.CopiesWarning, match="holds 2 copies"):
-        first = zolt.stats(path)
-    with open(path, "rb") as f, pytest.warns(zolt.CopiesWarning, match="holds 2 copies"):
-        zolt.stats(f)
+    drawn = zolt.stats(type="I", points=30, instance=2, seed=4)
     with warnings.catch_warnings():
         warnings.simplefilter("error", zolt.CopiesWarning)
-        assert zolt.stats(path, copy=2) == first
-        zolt.stats(type="I", points=30, instance=2, seed=4)
+        assert zolt.stats(path) == zolt.stats(path, copy=2) == drawn
+        with open(path, "rb") as f:
+            assert zolt.stats(f) == drawn
+    (other,) = zolt.generate("I", 30, 3, seed=4, folder=tmp_path)
+    mixed = open(path, "rb").read() + open(other, "rb").read()
+    departs = r"line 871: copy 3 is not copy 1 again: it gives the pair 1 2 another weight"
+    for source in (io.BytesIO(mixed), tmp_path / "mixed.txt"):
+        if not isinstance(source, io.BytesIO):
+            source.write_bytes(mixed)
+        with pytest.raises(zolt.Error, match=departs):
+            zolt.stats(source)
 
 
 def test_no_pairs_and_wrong_calls(tmp_path):

@@ -608,9 +608,9 @@ class ReadInfo:
 
 
 class CopiesWarning(UserWarning):
-    """:func:`read` or :func:`stats` took copy 1 of a file that holds several
-    copies without being told which: pass ``copy=`` (or, to :func:`read`,
-    ``info=True``, to be told).
+    """:func:`read` took copy 1 of a file that holds several copies without
+    being told which: pass ``copy=`` or ``info=True``, to be told.
+    (:func:`stats` needs no choice: it checks that every copy is the same.)
 
     Parameters
     ----------
@@ -851,7 +851,7 @@ def read(
 
 
 def _warn_of_copies(copies: int, how: str) -> None:
-    # One rule for read() and stats(): copy 1 taken unasked from several.
+    # copy 1 taken unasked from several.
     if copies > 1:
         warnings.warn(
             f"the file holds {copies} copies of the instance and copy 1 was read; {how}",
@@ -886,9 +886,9 @@ def stats(
         As :func:`instance` takes them, without a file; with one, only
         ``points`` may be given, as :func:`read` takes it.
     copy : int or None, default None
-        The copy of the file, from 1; None: the first, with a
-        :class:`CopiesWarning` when the file holds several, as :func:`read`
-        gives.
+        The copy of the file, from 1; None: the first. Every copy a file
+        holds must be the first again (else zolt.Error names the line where
+        one departs), so that any copy gives the same numbers.
     jobs : int or None, default None
         Threads for reading the file; None or 0: one per CPU.
     zstd_memory : int or None, default None
@@ -907,7 +907,8 @@ def stats(
     zolt.Error
         For neither a file nor type and points, both a file and
         ``type``, ``seed`` or ``instance``, the wrong values
-        :func:`instance` refuses, or a file :func:`read` refuses.
+        :func:`instance` refuses, a file :func:`read` refuses, or a file
+        whose copies are not all the same instance.
     OSError
         The subclass of its cause when the file cannot be read.
 
@@ -935,8 +936,6 @@ def stats(
     else:
         data, name = _read_all(path_or_file, "stats")
         numbers = _core.stats_of_text(data, name, c, n, threads, window)
-    if copy is None:
-        _warn_of_copies(numbers["copies"], "pass copy= to choose one")
     del numbers["copies"]
     return Stats(**numbers)
 

@@ -72,6 +72,16 @@ void check_options(const std::string& name, const ReadOptions& o) {
     throw Error(name + ": " + std::to_string(o.points) + " points asked for; 1 or more, or 0");
 }
 
+// Where copy `copy` of a file first departs from copy 1: at the pair `p`.
+[[noreturn]] void fail_other_copy(const std::string& name, std::uint64_t line, int copy, Pair p) {
+  std::string what = "copy ";  // appended: g++ 12 warns falsely on "copy " + text
+  what += std::to_string(copy);
+  what += " is not copy 1 again: it gives the pair ";
+  what += detail::pair_text(p);
+  what += " another weight; the copies of a file are of one instance";
+  fail(name, line, what);
+}
+
 // Memory for N * N weights, or a zolt::Error saying so at `line`.
 template <class T>
 void take_matrix(BasicInstanceMatrix<T>& into, int N, const std::string& name, std::uint64_t line) {
@@ -121,7 +131,8 @@ void mirror(T* m, int N, unsigned threads) {
 template <class T>
 class StreamParser {
  public:
-  StreamParser(const std::string& name, const ReadOptions& o) : name_(name), want_(o.copy), N_(o.points) {}
+  StreamParser(const std::string& name, const ReadOptions& o)
+      : name_(name), want_(o.copy), keep_(o.same_copies ? 1 : o.copy), same_(o.same_copies), N_(o.points) {}
 
   // The points, once the first row has ended or when they were given.
   int points() const { return N_; }
@@ -211,18 +222,31 @@ class StreamParser {
     } else if (line_ == 1 && f.pair != Pair{1, 2}) {
       fail(name_, line_, detail::first_line_fault(f.pair));
     }
-    if (f.pair == Pair{1, 2}) ++copy_;
-    if (copy_ == want_) packed_.push_back(detail::cents_value<T>(f.cents, f.negative));
+    if (f.pair == Pair{1, 2}) {
+      ++copy_;
+      in_copy_ = 0;
+    }
+    const T w = detail::cents_value<T>(f.cents, f.negative);
+    if (copy_ == keep_) {
+      packed_.push_back(w);
+    } else if (same_ && copy_ > 1) {
+      // Copy 1 is whole by now (its pairs are in order), and packed_ holds it.
+      if (in_copy_ >= packed_.size() || packed_[in_copy_] != w) fail_other_copy(name_, line_, copy_, f.pair);
+    }
+    ++in_copy_;
     last_ = f.pair;
   }
 
   const std::string& name_;
   int want_;
+  int keep_;   // the copy whose weights are kept: the one wanted, or 1 when all must be the same
+  bool same_;  // every copy must be copy 1 again
   int N_;
   std::uint64_t line_ = 0;
   std::uint64_t points_line_ = 0;
   Pair last_{};
-  int copy_ = 0;  // copies begun
+  int copy_ = 0;             // copies begun
+  std::size_t in_copy_ = 0;  // lines of the current copy before this one
   std::string partial_;
   std::vector<T> packed_;
 };
@@ -425,6 +449,55 @@ Joined join(const std::vector<Stretch>& stretches, const std::string& name, int 
   return j;
 }
 
+// Every copy from `from` on (the start of copy 2) against copy 1, whose
+// weights `m` holds above the diagonal, in stretches on `threads` threads.
+// The join has checked every line; each names its pair, so that the line
+// number is counted only for the message.
+template <class T>
+void compare_later_copies(const detail::ReadOnlyFile& file, std::uint64_t from, const T* m, int N,
+                          const std::string& name, unsigned threads) {
+  struct Departure {
+    std::uint64_t offset = 0;  // of the line; 0: none (copy 2 starts after the first line)
+    Pair pair;
+  };
+  const auto n = static_cast<std::size_t>(N);
+  const std::vector<Departure> found = detail::work_stretches<Departure>(
+      file, from, file.size(), from, threads, [&](const detail::StretchBytes& b, Departure& out) {
+        const char* const end = b.end();
+        for (const char* line = b.first_line(); line != nullptr && line < b.limit();) {
+          const auto* nl =
+              static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+          const char* const stop = nl == nullptr ? end : nl;
+          LineFields f;
+          if (detail::parse_line(line, stop > line && stop[-1] == '\r' ? stop - 1 : stop, f)) {
+            const std::size_t at =
+                static_cast<std::size_t>(f.pair.i - 1) * n + static_cast<std::size_t>(f.pair.j - 1);
+            if (m[at] != detail::cents_value<T>(f.cents, f.negative)) {
+              out = {b.offset_of(line), f.pair};
+              return false;
+            }
+          }
+          if (nl == nullptr) break;
+          line = nl + 1;
+        }
+        return true;
+      });
+  const auto first =
+      std::find_if(found.begin(), found.end(), [](const Departure& d) { return d.offset != 0; });
+  if (first == found.end()) return;
+  // The lines before it: copy 1's, and those from `from` on.
+  std::uint64_t line = pair_count(N) + 1;
+  std::vector<char> buffer(std::size_t{1} << 18);
+  for (std::uint64_t at = from; at < first->offset;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), first->offset - at));
+    const std::size_t got = file.read_at(at, buffer.data(), want);
+    if (got == 0) break;
+    line += static_cast<std::uint64_t>(std::count(buffer.data(), buffer.data() + got, '\n'));
+    at += got;
+  }
+  fail_other_copy(name, line, static_cast<int>(1 + (line - 1) / pair_count(N)), first->pair);
+}
+
 unsigned thread_count(const ReadOptions& o) { return o.jobs != 0 ? o.jobs : detail::worker_count(); }
 
 template <class T>
@@ -457,11 +530,15 @@ void read_regular(const detail::ReadOnlyFile& file, const ReadOptions& o, BasicI
   const unsigned threads = thread_count(o);
   take_matrix(into, N, name, head.points_line());
   T* m = into.weights.data();
-  if (o.copy == 1) {
+  if (o.copy == 1 || o.same_copies) {
     const FirstCopyOffsets offsets(N);
     const Joined j = join(
         parse_parallel(file, start, file.size(), StretchTarget<T>{N, start, m, &offsets}, threads), name, N);
     into.copies = 1 + static_cast<int>(j.copy_starts.size());
+    if (o.same_copies) {
+      check_copy(name, o.copy, into.copies);
+      if (!j.copy_starts.empty()) compare_later_copies(file, j.copy_starts.front(), m, N, name, threads);
+    }
   } else {
     const Joined j =
         join(parse_parallel(file, start, file.size(), StretchTarget<T>{N, start, nullptr, nullptr}, threads),

@@ -100,8 +100,11 @@ InstanceStats instance_stats(const InstanceMatrix& matrix) {
 }
 
 InstanceStats instance_stats(const InstanceSource& source, const ReadOptions& options) {
+  // The numbers describe the file only when every copy it holds is the same.
+  ReadOptions same = options;
+  same.same_copies = true;
   InstanceMatrix m;
-  read_instance(source, m, options);
+  read_instance(source, m, same);
   InstanceStats s = instance_stats(m);
   s.copies = m.copies;
   return s;
