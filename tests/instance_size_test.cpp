@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "text/instance_size_range.h"
 #include "zolt/error.h"
 #include "zolt/instance_text.h"
 
@@ -34,6 +35,10 @@ TEST(InstanceSize, IsThatOfTheWrittenText) {
   ASSERT_EQ(bytes.size(), ids.size());
   for (std::size_t n = 0; n < ids.size(); ++n) {
     EXPECT_EQ(bytes[n], streamed_bytes(ids[n])) << "N " << ids[n].N << ", instance " << ids[n].tt;
+    // So do the bounds that take no draws.
+    const zolt::detail::SizeRange range = zolt::detail::instance_text_size_range(ids[n]);
+    EXPECT_LE(range.least, bytes[n]) << "N " << ids[n].N;
+    EXPECT_GE(range.most, bytes[n]) << "N " << ids[n].N;
   }
   // One thread gives the same sums as many.
   EXPECT_EQ(zolt::instance_text_sizes(ids, 1), bytes);

@@ -62,7 +62,13 @@ TEST(WholeCopies, OnlyWholeCopiesOfTheSameInstanceAreAppendedTo) {
     middle_changed[copy.find(" \r\n", copy.size() / 2) - 1] ^= 1;
     std::string middle_zeros = copy;
     middle_zeros.replace(copy.size() / 2, 64, 64, '\0');
-    const std::vector<std::pair<std::string, std::string>> cases{
+    // Lines taken out of the middle or repeated there, first and last
+    // stretches kept: a size that a copy could have, but not this one's.
+    const std::size_t cut = copy.find('\n', copy.size() / 2) + 1;
+    const std::size_t cut_end = copy.find('\n', cut + 200) + 1;
+    const std::string middle_missing = copy.substr(0, cut) + copy.substr(cut_end);
+    const std::string middle_repeated = copy.substr(0, cut_end) + copy.substr(cut);
+    std::vector<std::pair<std::string, std::string>> cases{
         {copy, accepted},
         {copy + copy + copy, accepted},
         {first_line, "holds part of a copy of this instance; not appending to it"},
@@ -76,9 +82,16 @@ TEST(WholeCopies, OnlyWholeCopiesOfTheSameInstanceAreAppendedTo) {
         {copy + last_changed, foreign},
         {middle_changed, foreign},
         {copy + middle_zeros + copy, foreign},
+        {middle_repeated, foreign},
         {std::string(copy.size(), ' '), foreign},
         {"x" + copy, foreign},
     };
+    // A part is told by its start; the small instance's first stretch is
+    // the whole copy, which these lack.
+    const std::string part = "holds part of a copy of this instance; not appending to it";
+    const std::string whole_and_part = "holds 1 whole copy and part of another; not appending to it";
+    cases.emplace_back(middle_missing, N == 20 ? foreign : part);
+    cases.emplace_back(copy + middle_missing, N == 20 ? foreign : whole_and_part);
     for (const auto& [content, expected] : cases) {
       EXPECT_EQ(verdict(id, content), expected) << "N " << N << ", " << content.size() << " bytes";
     }
@@ -107,6 +120,27 @@ TEST(WholeCopies, AStretchNeverWrittenIsNoWholeCopy) {
     GTEST_SKIP() << "this file system keeps no holes";
   EXPECT_EQ(error_message([&] { zolt::AppendFile file(path, {}, zolt::whole_copies_of(id, 0, "")); }),
             path + " holds 1 whole copy and part of another; not appending to it");
+}
+
+// A file whose size one copy could have is checked as one copy of that
+// size: a copy followed by the first and the last stretch of another fits
+// it at 1000 points, and passes until the new copy ends short of it; the
+// refusal then says what the exact size tells, and the file is as it was.
+TEST(WholeCopies, ARefusalSaysWhatTheExactSizeTells) {
+  const InstanceId id{WeightType::I, 1000, 1u, 1};
+  const std::string copy = text_of(id);
+  const std::string part =
+      copy.substr(0, copy.find('\n', 150000) + 1) + copy.substr(copy.find('\n', copy.size() - 150000) + 1);
+  TempDir dir;
+  const std::string path = (dir / "f.txt").string();
+  write_file(path, copy + part);
+  EXPECT_EQ(error_message([&] {
+              zolt::AppendFile file(path, {}, zolt::whole_copies_of(id, 0, ""));
+              file.write(copy.data(), copy.size());
+              file.commit();
+            }),
+            path + " holds 1 whole copy and part of another; not appending to it");
+  EXPECT_EQ(read_file(path), copy + part);
 }
 
 TEST(WholeCopies, AnInstanceOfOnePointIsEmpty) {

@@ -46,7 +46,8 @@ std::size_t ExistingContent::read_at(std::uint64_t offset, char* out, std::size_
   return detail::read_fully_at(fd_, offset, out, size, path_);
 }
 
-void ExistingContent::compare_copies_while_appending(std::uint64_t copy_size, std::string refusal) const {
+void ExistingContent::compare_copies_while_appending(std::uint64_t copy_size,
+                                                     std::function<std::string()> refusal) const {
   if (comparison_ == nullptr || copy_size == 0) return;
   comparison_->copy_size = copy_size;
   comparison_->refusal = std::move(refusal);
@@ -174,7 +175,7 @@ void AppendFile::write_at(const char* data, std::size_t size, std::uint64_t offs
 void AppendFile::compare(const char* data, std::size_t size, std::uint64_t offset) {
   const ExistingContent::Comparison& c = *comparison_;
   if (c.copy_size == 0) return;
-  if (offset > c.copy_size || size > c.copy_size - offset) throw Error(c.refusal);
+  if (offset > c.copy_size || size > c.copy_size - offset) throw Error(c.refusal());
   const std::uint64_t copies = file_->old_size / c.copy_size;
   // Read in pieces: a chunk of text may be many megabytes.
   constexpr std::size_t kPiece = std::size_t{1} << 18;
@@ -185,7 +186,7 @@ void AppendFile::compare(const char* data, std::size_t size, std::uint64_t offse
       const std::uint64_t at = k * c.copy_size + offset + done;
       if (detail::read_fully_at(file_->fd, at, found.data(), n, file_->shown()) != n ||
           std::memcmp(found.data(), data + done, n) != 0)
-        throw Error(c.refusal);
+        throw Error(c.refusal());
     }
   }
   compared_->fetch_add(size);
@@ -196,10 +197,12 @@ void AppendFile::commit() {
   // Every byte of every copy was compared only when one whole copy was
   // written.
   if (comparison_->copy_size != 0 && compared_->load() != comparison_->copy_size) {
+    // Told before the undo, from what the file held.
+    const std::string refusal = comparison_->refusal();
     const std::lock_guard lock(f.mutex);
     const std::string undo_failure = f.undo_locked();
     f.release_locked();
-    throw Error(detail::with_undo_failure(comparison_->refusal, undo_failure));
+    throw Error(detail::with_undo_failure(refusal, undo_failure));
   }
   const std::lock_guard lock(f.mutex);
   f.check_unchanged_locked();

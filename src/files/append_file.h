@@ -42,14 +42,15 @@ class ExistingContent {
   // same place in each copy the file holds, size() / copy_size of them, so
   // that the whole file is checked while the new copy is made and written:
   // a difference, or an append that is not one copy long, fails the write or
-  // the commit with zolt::Error `refusal`, and the append is undone.
-  void compare_copies_while_appending(std::uint64_t copy_size, std::string refusal) const;
+  // the commit with zolt::Error refusal(), and the append is undone. The
+  // refusal is asked for then, while the file is held as it was.
+  void compare_copies_while_appending(std::uint64_t copy_size, std::function<std::string()> refusal) const;
 
  private:
   friend class AppendFile;
   struct Comparison {
     std::uint64_t copy_size = 0;  // 0: nothing to compare
-    std::string refusal;
+    std::function<std::string()> refusal;
   };
   int fd_;
   std::uint64_t size_;

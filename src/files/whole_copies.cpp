@@ -2,10 +2,12 @@
 #include "files/whole_copies.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "draw/instance_checks.h"
 #include "draw/pair_index.h"
+#include "text/instance_size_range.h"
 #include "text/line_format.h"
 #include "zolt/error.h"
 #include "zolt/instance_pairs.h"
@@ -41,44 +43,87 @@ std::string copies(std::uint64_t whole) {
   return std::to_string(whole) + (whole == 1 ? " whole copy" : " whole copies");
 }
 
-void check_copies(const ExistingContent& existing, const InstanceId& id, const std::string& advice,
-                  unsigned workers) {
-  auto refuse = [&](const std::string& found) {
-    throw Error(existing.path() + " holds " + found + "; not appending to it" + advice);
-  };
-  const std::string foreign = "another instance or foreign data";
-  const std::uint64_t pairs = pair_count(id.N);
-  if (pairs == 0) refuse(foreign);  // an instance of one point is empty
-  const std::uint64_t size = instance_text_sizes({id}, workers)[0];
-  const detail::PointTexts points(id.N);
-  const std::uint64_t stretch = std::min(pairs, kStretchPairs);
-  const std::string head = text_of(id, points, 0, stretch);
-  const std::string tail = text_of(id, points, pairs - stretch, stretch);
+const char* const kForeign = "another instance or foreign data";
+
+// The first and the last stretch of a copy of the instance.
+struct Stretches {
+  std::string head;
+  std::string tail;
+};
+
+// What the file holds, by copies of `size` bytes: "" when its size is a
+// whole number of them, each beginning and ending with the instance's
+// stretches, and no stretch of it never written; otherwise "part of a copy
+// of this instance", "1 whole copy and part of another" or kForeign.
+std::string found_in(const ExistingContent& existing, const Stretches& s, std::uint64_t size) {
   // A stretch never written (a run killed while it placed its text) ends
   // the whole copies there, whatever the size says.
   if (const std::uint64_t written = existing.data_end(); written < existing.size()) {
     const std::uint64_t before = written / size;
-    refuse(before == 0 ? "part of a copy of this instance" : copies(before) + " and part of another");
+    return before == 0 ? "part of a copy of this instance" : copies(before) + " and part of another";
   }
   const std::uint64_t whole = existing.size() / size;
   for (std::uint64_t k = 0; k < whole; ++k) {
-    if (!holds_at(existing, k * size, head) || !holds_at(existing, (k + 1) * size - tail.size(), tail))
-      refuse(foreign);
+    if (!holds_at(existing, k * size, s.head) || !holds_at(existing, (k + 1) * size - s.tail.size(), s.tail))
+      return kForeign;
   }
   const std::uint64_t rest = existing.size() % size;
-  if (rest == 0) {
-    // The stretches above catch another seed or size at once; the rest of
-    // every copy (zeros a download left, parts of two seeds joined) is
-    // compared with the new copy as it is written, at the cost of reading
-    // the file once.
-    existing.compare_copies_while_appending(
-        size, existing.path() + " holds " + foreign + "; not appending to it" + advice);
+  if (rest == 0) return "";
+  if (!holds_at(existing, whole * size,
+                s.head.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(rest, s.head.size())))))
+    return kForeign;
+  return whole == 0 ? "part of a copy of this instance" : copies(whole) + " and part of another";
+}
+
+// The size a copy must have when the file's size allows one number of
+// copies only, whatever the draws (its size over the largest text and over
+// the smallest round to the same count), and that count divides it; 0
+// otherwise, or when that size could not hold the stretches.
+std::uint64_t only_possible_size(std::uint64_t file_size, detail::SizeRange range, const Stretches& s) {
+  const std::uint64_t fewest = file_size / range.most + (file_size % range.most != 0 ? 1 : 0);
+  if (fewest == 0 || fewest != file_size / range.least || file_size % fewest != 0) return 0;
+  const std::uint64_t size = file_size / fewest;
+  return size >= std::max(s.head.size(), s.tail.size()) ? size : 0;
+}
+
+void check_copies(const ExistingContent& existing, const InstanceId& id, const std::string& advice,
+                  unsigned workers) {
+  const std::string holds = existing.path() + " holds ";
+  const std::string refused = "; not appending to it" + advice;
+  const std::uint64_t pairs = pair_count(id.N);
+  if (pairs == 0) throw Error(holds + kForeign + refused);  // an instance of one point is empty
+  const detail::PointTexts points(id.N);
+  const std::uint64_t stretch = std::min(pairs, kStretchPairs);
+  const auto s = std::make_shared<const Stretches>(
+      Stretches{text_of(id, points, 0, stretch), text_of(id, points, pairs - stretch, stretch)});
+  // What the file holds as the exact size of a copy tells it.
+  const auto found = [existing, s, id, workers] {
+    return found_in(existing, *s, instance_text_sizes({id}, workers)[0]);
+  };
+  // The exact size takes a pass over every draw of the instance (at 5000
+  // points 17 ms of one CPU, a quarter of making the text), before each
+  // append, one file after another. A file whose size allows one number of
+  // copies only is checked by the size that number gives: the comparison
+  // below refuses it unless the new copy has that size and every byte of it.
+  // The exact size is computed where that does not hold, and for the
+  // message of a refusal.
+  if (const std::uint64_t size =
+          only_possible_size(existing.size(), detail::instance_text_size_range(id), *s);
+      size != 0 && found_in(existing, *s, size).empty()) {
+    existing.compare_copies_while_appending(size, [found, holds, refused] {
+      const std::string what = found();
+      return holds + (what.empty() ? kForeign : what) + refused;
+    });
     return;
   }
-  if (!holds_at(existing, whole * size,
-                head.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(rest, head.size())))))
-    refuse(foreign);
-  refuse(whole == 0 ? "part of a copy of this instance" : copies(whole) + " and part of another");
+  const std::uint64_t size = instance_text_sizes({id}, workers)[0];
+  if (const std::string what = found_in(existing, *s, size); !what.empty())
+    throw Error(holds + what + refused);
+  // The stretches above catch another seed or size at once; the rest of
+  // every copy (zeros a download left, parts of two seeds joined) is
+  // compared with the new copy as it is written, at the cost of reading
+  // the file once.
+  existing.compare_copies_while_appending(size, [holds, refused] { return holds + kForeign + refused; });
 }
 
 }  // namespace

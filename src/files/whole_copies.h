@@ -19,8 +19,10 @@ namespace zolt {
 // is written, the append undone on a difference). Otherwise it
 // throws zolt::Error saying what was found, "X holds 1 whole copy and part
 // of another; not appending to it" or "X holds another instance or foreign
-// data; not appending to it", followed by `advice`. The size is computed on
-// `workers` threads (0: one per core).
+// data; not appending to it", followed by `advice`. The exact size of a
+// copy, needed only where the file's size allows more than one number of
+// copies and for the message of a refusal, is computed on `workers` threads
+// (0: one per core).
 ExistingCheck whole_copies_of(
     const InstanceId& id, unsigned workers = 0,
     std::string advice = " ('zolt verify' tells what it holds; 'zolt generate --replace' writes it anew)");

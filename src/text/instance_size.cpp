@@ -8,6 +8,7 @@
 
 #include "common/parallel.h"
 #include "draw/instance_checks.h"
+#include "text/instance_size_range.h"
 #include "text/line_format.h"
 #include "zolt/instance_pairs.h"
 
@@ -52,6 +53,8 @@ struct TextLengths {
     static const TextLengths ii(WeightType::II);
     return type == WeightType::I ? i : ii;
   }
+  std::uint8_t shortest() const { return *std::min_element(of.begin(), of.end()); }
+  std::uint8_t longest() const { return *std::max_element(of.begin(), of.end()); }
   std::uint8_t operator()(int sign_draw, int magnitude_draw) const {
     return of[static_cast<std::size_t>(sign_draw & 1) * kDraws + static_cast<std::size_t>(magnitude_draw)];
   }
@@ -93,6 +96,17 @@ std::uint64_t text_bytes(const InstanceId& id, const TextLengths& lengths, std::
 }
 
 }  // namespace
+
+namespace detail {
+
+SizeRange instance_text_size_range(const InstanceId& id) {
+  const std::uint64_t pairs = pair_count(id.N);
+  const std::uint64_t frame = point_bytes(id.N) + kLineFrame * pairs;
+  const TextLengths& lengths = TextLengths::of_type(id.type);
+  return {frame + pairs * lengths.shortest(), frame + pairs * lengths.longest()};
+}
+
+}  // namespace detail
 
 std::vector<std::uint64_t> instance_text_sizes(const std::vector<InstanceId>& ids, unsigned jobs) {
   // N below 1 has no file: its size would be a made-up 0.
