@@ -12,6 +12,7 @@
 #include "files/standard_streams.h"
 #include "instance_set.h"
 #include "interruptible.h"
+#include "manifest.h"
 
 namespace py = pybind11;
 
@@ -44,6 +45,27 @@ void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int>
   });
 }
 
+// The JSON records that zolt manifest --json prints for the same set.
+std::string manifest_json(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
+                          std::string prefix, unsigned jobs, std::string_view compress, int level) {
+  tool::GenerateOptions o;
+  o.type = weight_type(type);
+  o.N = N;
+  o.seed = seed;
+  o.instances = std::move(instances);
+  o.prefix = std::move(prefix);
+  o.jobs = jobs;
+  if (compress == "zstd") o.compression = TextCompression::zstd;
+  if (compress == "gzip") o.compression = TextCompression::gzip;
+  o.level = level;
+  std::string json;
+  interruptible([&] {
+    const py::gil_scoped_release unlocked;
+    json = tool::manifest_json(tool::describe_set(o), o);
+  });
+  return json;
+}
+
 }  // namespace
 
 void bind_generate(py::module_& m) {
@@ -52,6 +74,9 @@ void bind_generate(py::module_& m) {
         py::arg("quiet"), py::arg("jobs"), py::arg("compress"), py::arg("level"),
         "Writes instance files as `zolt generate` does; compress is \"\", \"zstd\" or \"gzip\" (level 0: "
         "its default).");
+  m.def("manifest_json", &manifest_json, py::arg("type"), py::arg("points"), py::arg("seed"),
+        py::arg("instances"), py::arg("prefix"), py::arg("jobs"), py::arg("compress"), py::arg("level"),
+        "The records of `zolt manifest --json` for the files generate would write, as JSON.");
   m.def("parse_instances", &tool::parse_instance_set, py::arg("text"),
         "The instance numbers of '7', '1-10' or '1,3,5-7', or None.");
   m.def("instance_set_problem", &tool::instance_set_problem, py::arg("text"),

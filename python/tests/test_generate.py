@@ -118,3 +118,21 @@ def test_bytes_paths_that_are_not_utf8(tmp_path):
         zolt.read(folder + b"/none\xff.txt")
     with pytest.raises(zolt.Error, match="cannot tell the instance of .*P\udcfe1_30-s3.txt"):
         zolt.verify(name)
+
+
+def test_manifest_tells_the_files_generate_writes(tmp_path):
+    for compress in (None, "zstd", "gzip"):
+        paths = zolt.generate("I", 300, "1-2", seed=7, folder=tmp_path, compress=compress, replace=True)
+        records = zolt.manifest("I", 300, "1-2", seed=7, compress=compress)
+        assert [r["file"] for r in records] == [os.path.basename(p) for p in paths]
+        for path, r in zip(paths, records):
+            data = open(path, "rb").read()
+            assert (r["sha256"], r["bytes"]) == (sha256(data), len(data))
+            assert r["compression"] == compress and r["points"] == 300 and r["seed"] == 7
+            text = zolt.generate("I", 300, r["instance"], seed=7, folder=tmp_path / "plain", replace=True)[0]
+            assert r["text_sha256"] == sha256(open(text, "rb").read())
+    (fixed,) = zolt.manifest("I", 3000, 4)
+    assert fixed["sha256"] == manifest()["QORI4_3000.txt"]
+    assert fixed["text_sha256"] == fixed["sha256"] and fixed["part"] is None
+    with pytest.raises(zolt.Error, match="level: only compress"):
+        zolt.manifest("I", 30, 1, seed=1, level=3)

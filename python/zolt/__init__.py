@@ -26,6 +26,7 @@ from __future__ import annotations
 import builtins
 import dataclasses
 import fractions
+import json
 import operator
 import os
 import warnings
@@ -67,6 +68,7 @@ __all__ = [
     "builds",
     "generate",
     "instance",
+    "manifest",
     "pairs",
     "read",
     "score",
@@ -1085,6 +1087,66 @@ def generate(
         os.fsdecode(os.path.join(where, name_prefix + os.fsencode(_core.instance_file_name("", t, n, s, tt, extension))))
         for tt in numbers
     ]
+
+
+def manifest(
+    type: str,
+    points: int,
+    instances: Union[int, str, Iterable[int]] = range(1, 11),
+    *,
+    seed: Optional[int] = None,
+    prefix: Optional[str] = None,
+    compress: Optional[str] = None,
+    level: Optional[int] = None,
+    jobs: Optional[int] = None,
+) -> List[Dict[str, Any]]:
+    """The records of the files :func:`generate` writes with the same arguments, without them.
+
+    As ``zolt manifest --json`` gives them, from the same code: the bytes of
+    each file are made as :func:`generate` makes them and hashed as they
+    come, never written. One dict per file, in the order of the instance
+    numbers, with the keys "file" (its name), "type", "points", "seed",
+    "instance", "part" (None), "lines", "compression" (None, "zstd" or
+    "gzip") and "level", "bytes" and "sha256" of the file, "text_bytes" and
+    "text_sha256" of its text before compression, and "zolt" (the version).
+
+    Parameters
+    ----------
+    type, points, instances, seed, prefix, compress, level, jobs
+        As for :func:`generate`.
+
+    Returns
+    -------
+    list of dict
+        A record per file.
+
+    Raises
+    ------
+    TypeError
+        For an integer argument that is not an integer.
+    zolt.Error
+        For a wrong argument, as :func:`generate`.
+
+    Examples
+    --------
+    >>> (r,) = zolt.manifest("I", 4, 1, seed=7)
+    >>> r["file"], r["bytes"], r["sha256"][:16]
+    ('QORI1_4-s7.txt', 96, '45126f8102b28551')
+    """
+    t = _weight_type(type)
+    n = _integer(points, "points", 1, _MAX_INT)
+    s = _seed(t, n, seed)
+    numbers = _instance_numbers(instances)
+    name_prefix = os.fsencode(_core.file_prefix(t)) if prefix is None else _name_prefix(prefix)
+    if compress not in (None, "zstd", "gzip"):
+        raise Error(f"compress: {compress!r} is not None, 'zstd' or 'gzip'")
+    if level is not None and compress is None:
+        raise Error("level: only compress='zstd' or 'gzip' has levels")
+    strength = 0 if level is None else _integer(level, "level", 1, 19 if compress == "zstd" else 9)
+    records: List[Dict[str, Any]] = json.loads(
+        _core.manifest_json(t, n, s, numbers, name_prefix, _jobs(jobs), compress or "", strength)
+    )
+    return records
 
 
 def verify(

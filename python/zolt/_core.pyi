@@ -39,6 +39,9 @@ def generate(
     compress: str,
     level: int,
 ) -> None: ...
+def manifest_json(
+    type: str, points: int, seed: int, instances: List[int], prefix: bytes, jobs: int, compress: str, level: int
+) -> str: ...
 def verify_path(
     path: bytes,
     type: Optional[str],
