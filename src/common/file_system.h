@@ -34,8 +34,9 @@ struct FileId {
 struct FileInfo {
   FileKind kind = FileKind::other;
   std::uint64_t size = 0;
-  std::uint64_t links = 0;   // names the file has; 0 once removed while open
-  unsigned permissions = 0;  // the permission bits (POSIX; 0 on Windows)
+  std::uint64_t links = 0;      // names the file has; 0 once removed while open
+  unsigned permissions = 0;     // the permission bits (POSIX; 0 on Windows)
+  std::uint64_t allocated = 0;  // bytes of storage it takes (POSIX st_blocks); 0: not told
   FileId id;
 };
 

@@ -142,7 +142,7 @@ void AppendFile::take_existing(const std::string& path, const ExistingCheck& che
   }
   const std::uint64_t size = locked.size;
   if (size > 0) {
-    ExistingContent existing(f.fd, size, path);
+    ExistingContent existing(f.fd, size, path, locked.allocated);
     existing.comparison_ = comparison_.get();
     check ? check(existing) : refuse_broken_end(existing);
   }

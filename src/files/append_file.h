@@ -24,15 +24,21 @@ class GuardedFile;
 // What a file held before an append, for a check of what it may follow.
 class ExistingContent {
  public:
-  // Made by AppendFile for the file open as `fd`.
-  ExistingContent(int fd, std::uint64_t size, std::string path)
-      : fd_(fd), size_(size), path_(std::move(path)) {}
+  // Made by AppendFile for the file open as `fd`, which takes `allocated`
+  // bytes of storage (0: not told).
+  ExistingContent(int fd, std::uint64_t size, std::string path, std::uint64_t allocated = 0)
+      : fd_(fd), size_(size), allocated_(allocated), path_(std::move(path)) {}
 
   std::uint64_t size() const { return size_; }
   // Where the first hole begins (a stretch never written, as a run killed
   // while it placed its text leaves), or size() when there is none or the
   // file system cannot tell.
   std::uint64_t data_end() const;
+  // Whether the file may have a hole: false when it takes storage for every
+  // byte, which spares the search of data_end(), a walk over every page of
+  // the file on tmpfs. A file system that counts blocks of its own there
+  // (metadata, space kept past the end) may hide a hole from this.
+  bool may_have_holes() const { return allocated_ < size_; }
   const std::string& path() const { return path_; }
   // Reads up to `size` bytes at `offset`, fewer only at the end of the
   // file; throws zolt::Error "cannot read X: reason".
@@ -54,6 +60,7 @@ class ExistingContent {
   };
   int fd_;
   std::uint64_t size_;
+  std::uint64_t allocated_;
   std::string path_;
   Comparison* comparison_ = nullptr;
 };

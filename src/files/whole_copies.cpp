@@ -53,12 +53,14 @@ struct Stretches {
 
 // What the file holds, by copies of `size` bytes: "" when its size is a
 // whole number of them, each beginning and ending with the instance's
-// stretches, and no stretch of it never written; otherwise "part of a copy
-// of this instance", "1 whole copy and part of another" or kForeign.
-std::string found_in(const ExistingContent& existing, const Stretches& s, std::uint64_t size) {
+// stretches, and no stretch of it never written (searched for where
+// `holes` says so); otherwise "part of a copy of this instance", "1 whole
+// copy and part of another" or kForeign.
+std::string found_in(const ExistingContent& existing, const Stretches& s, std::uint64_t size, bool holes) {
   // A stretch never written (a run killed while it placed its text) ends
   // the whole copies there, whatever the size says.
-  if (const std::uint64_t written = existing.data_end(); written < existing.size()) {
+  if (const std::uint64_t written = holes ? existing.data_end() : existing.size();
+      written < existing.size()) {
     const std::uint64_t before = written / size;
     return before == 0 ? "part of a copy of this instance" : copies(before) + " and part of another";
   }
@@ -96,10 +98,15 @@ void check_copies(const ExistingContent& existing, const InstanceId& id, const s
   const std::uint64_t stretch = std::min(pairs, kStretchPairs);
   const auto s = std::make_shared<const Stretches>(
       Stretches{text_of(id, points, 0, stretch), text_of(id, points, pairs - stretch, stretch)});
-  // What the file holds as the exact size of a copy tells it.
-  const auto found = [existing, s, id, workers] {
-    return found_in(existing, *s, instance_text_sizes({id}, workers)[0]);
+  // A refusal made while the new copy is written says what the file holds
+  // as the exact size of a copy tells it, holes searched for in any case.
+  const auto refusal = [existing, s, id, workers, holds, refused] {
+    const std::string what = found_in(existing, *s, instance_text_sizes({id}, workers)[0], true);
+    return holds + (what.empty() ? kForeign : what) + refused;
   };
+  // Zeros in a hole that the file system hides are refused by the
+  // comparison below, and told by that refusal.
+  const bool holes = existing.may_have_holes();
   // The exact size takes a pass over every draw of the instance (at 5000
   // points 17 ms of one CPU, a quarter of making the text), before each
   // append, one file after another. A file whose size allows one number of
@@ -107,23 +114,17 @@ void check_copies(const ExistingContent& existing, const InstanceId& id, const s
   // below refuses it unless the new copy has that size and every byte of it.
   // The exact size is computed where that does not hold, and for the
   // message of a refusal.
-  if (const std::uint64_t size =
-          only_possible_size(existing.size(), detail::instance_text_size_range(id), *s);
-      size != 0 && found_in(existing, *s, size).empty()) {
-    existing.compare_copies_while_appending(size, [found, holds, refused] {
-      const std::string what = found();
-      return holds + (what.empty() ? kForeign : what) + refused;
-    });
-    return;
+  std::uint64_t size = only_possible_size(existing.size(), detail::instance_text_size_range(id), *s);
+  if (size == 0 || !found_in(existing, *s, size, holes).empty()) {
+    size = instance_text_sizes({id}, workers)[0];
+    if (const std::string what = found_in(existing, *s, size, holes); !what.empty())
+      throw Error(holds + what + refused);
   }
-  const std::uint64_t size = instance_text_sizes({id}, workers)[0];
-  if (const std::string what = found_in(existing, *s, size); !what.empty())
-    throw Error(holds + what + refused);
   // The stretches above catch another seed or size at once; the rest of
   // every copy (zeros a download left, parts of two seeds joined) is
   // compared with the new copy as it is written, at the cost of reading
   // the file once.
-  existing.compare_copies_while_appending(size, [holds, refused] { return holds + kForeign + refused; });
+  existing.compare_copies_while_appending(size, refusal);
 }
 
 }  // namespace
