@@ -127,6 +127,30 @@ TEST(ZoltGenerateManifest, RunsIntoOneFolderKeepEachOthersLines) {
   EXPECT_EQ(read_file(dir / "SHA256SUMS"), "not a manifest\n");
 }
 
+// Names that hold a line end, a backslash or a carriage return are written
+// escaped, as sha256sum writes them, so that both checkers read them back
+// and later runs into the folder still take the manifest.
+TEST(ZoltGenerateManifest, ListsNamesThatSha256sumEscapes) {
+  TempDir dir;
+  const std::vector<std::string> prefixes{"a\nb", "c\\d", "e\rf", "g h"};
+  std::string expected;
+  for (const std::string& prefix : prefixes) {
+    const std::vector<std::string> set{"-t", "I", "-n", "30", "-s", "7", "-i", "1", "--prefix", prefix};
+    const Outcome o = zolt_in(dir.path(), with({"generate", "-q", "--manifest"}, set));
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    expected += zolt_in(dir.path(), with({"manifest"}, set)).out;
+  }
+  EXPECT_EQ(read_file(dir / "SHA256SUMS"), expected);
+  EXPECT_EQ(expected.front(), '\\') << expected;
+  EXPECT_NE(expected.find("  a\\nb1_30-s7.txt\n"), std::string::npos) << expected;
+  expect_set_checks(dir.path(), prefixes.size());
+  ASSERT_EQ(zolt_in(dir.path(), {"generate", "-q", "--manifest", "-t", "I", "-n", "30", "-s", "7", "-i", "2",
+                                 "--prefix", "a\nb"})
+                .exit_code,
+            0);
+  expect_set_checks(dir.path(), prefixes.size() + 1);
+}
+
 // A run that fails lists the files it committed before the failure and
 // none after, and those check; a run that commits nothing writes none.
 TEST(ZoltGenerateManifest, AFailedRunListsOnlyWhatItCommitted) {

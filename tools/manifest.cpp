@@ -66,8 +66,63 @@ std::vector<ManifestRecord> describe_set(const GenerateOptions& o) {
 
 std::string sha256sum_lines(const std::vector<ManifestRecord>& records) {
   std::string text;
-  for (const ManifestRecord& r : records) text += r.sha256 + "  " + r.file + "\n";
+  for (const ManifestRecord& r : records) text += sha256sum_line(r.sha256, r.file) + "\n";
   return text;
+}
+
+std::string sha256sum_line(const std::string& digest, const std::string& name) {
+  if (name.find_first_of("\\\n\r") == std::string::npos) return digest + "  " + name;
+  std::string line = "\\" + digest + "  ";
+  for (const char c : name) {
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+std::optional<SumLine> parse_sha256sum_line(std::string_view line) {
+  const bool escaped = !line.empty() && line.front() == '\\';
+  if (escaped) line.remove_prefix(1);
+  constexpr std::size_t kDigits = 64;
+  if (line.size() <= kDigits + 2 ||
+      line.substr(0, kDigits).find_first_not_of("0123456789abcdef") != std::string_view::npos)
+    return std::nullopt;
+  const std::string_view mark = line.substr(kDigits, 2);
+  if (mark != "  " && mark != " *") return std::nullopt;
+  SumLine sum{std::string(line.substr(0, kDigits)), {}};
+  const std::string_view name = line.substr(kDigits + 2);
+  if (!escaped) {
+    sum.name = name;
+    return sum;
+  }
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (name[at] != '\\') {
+      sum.name += name[at];
+      continue;
+    }
+    if (++at == name.size()) return std::nullopt;
+    switch (name[at]) {
+      case '\\':
+        sum.name += '\\';
+        break;
+      case 'n':
+        sum.name += '\n';
+        break;
+      case 'r':
+        sum.name += '\r';
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return sum;
 }
 
 std::string manifest_json_record(const ManifestRecord& r, const GenerateOptions& o) {
@@ -139,14 +194,12 @@ std::vector<Listed> read_manifest(const std::string& path) {
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (line.empty()) continue;
-    // "<64 hex digits>  <name>", or " *<name>" as sha256sum -b writes it.
-    const bool hex = line.size() > 66 && line.find_first_not_of("0123456789abcdef") == 64;
-    if (!hex || (line.compare(64, 2, "  ") != 0 && line.compare(64, 2, " *") != 0) ||
-        line.find('/', 66) != std::string::npos) {
+    const std::optional<SumLine> sum = parse_sha256sum_line(line);
+    if (!sum || sum->name.find('/') != std::string::npos) {
       throw Error(path + ": line " + std::to_string(number) +
                   " is not '<sha256>  <file>' with a file of the manifest's folder");
     }
-    listed.push_back({line.substr(0, 64), line.substr(66)});
+    listed.push_back({sum->digest, sum->name});
   }
   return listed;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generate.h"
@@ -37,6 +38,20 @@ std::vector<ManifestRecord> describe_set(const GenerateOptions& options);
 // One line per file as sha256sum prints it and `sha256sum -c` reads it:
 // the hex digest, two blanks, the name.
 std::string sha256sum_lines(const std::vector<ManifestRecord>& records);
+
+// The line of one file as GNU sha256sum writes it, without its line end:
+// "<digest>  <name>", or, for a name that holds a backslash, a line end or
+// a carriage return, a backslash first and those written \\, \n and \r,
+// which sha256sum -c reads back.
+std::string sha256sum_line(const std::string& digest, const std::string& name);
+
+// The digest and the name of such a line ("<digest> *<name>" too, as
+// sha256sum -b writes it); nullopt for a line of another form.
+struct SumLine {
+  std::string digest;
+  std::string name;
+};
+std::optional<SumLine> parse_sha256sum_line(std::string_view line);
 
 // A JSON array of one object per file: file, type, points, seed, instance,
 // part (k, m, first_line, last_line; null for a whole file), compression

@@ -123,13 +123,14 @@ std::string merged_sums(const std::string& path, const std::string& old,
                         const std::vector<ManifestRecord>& records) {
   std::vector<std::pair<std::string, std::string>> added;
   added.reserve(records.size());
-  for (const ManifestRecord& r : records) added.emplace_back(r.file, r.sha256 + "  " + r.file);
+  for (const ManifestRecord& r : records) added.emplace_back(r.file, sha256sum_line(r.sha256, r.file));
   std::vector<std::string> lines = lines_of(old);
   lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
   std::string sums;
   for (const std::string& line : merged(lines, added, [&](std::size_t n, const std::string&l) {
-         if (l.size() < 67 || l.compare(64, 2, "  ") != 0) refuse(path, n, "'<sha256>  <file>'");
-         return l.substr(66);
+         const std::optional<SumLine> sum = parse_sha256sum_line(l);
+         if (!sum) refuse(path, n, "'<sha256>  <file>'");
+         return sum->name;
        })) {
     sums += line + "\n";
   }
