@@ -5,16 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#if defined(__linux__)
-#include <linux/fs.h>
-#endif
 
 #include <atomic>
 #include <chrono>
@@ -391,19 +386,7 @@ TEST(AppendFile, AnAppendOnlyFileIsRefusedAsItIs) {
   const fs::path path = dir / "a.txt";
   write_file(path, "x\r\n");
   const std::function<bool(bool)> set_append_only = [&](bool on) {
-#if defined(__linux__) && defined(FS_IOC_SETFLAGS)
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
-    set = set && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return set;
-#else
-    (void)on;
-    return false;
-#endif
+    return zolt::test::set_append_only(path, on);
   };
   if (!set_append_only(true))
     GTEST_SKIP() << "cannot set the append-only attribute here (tmpfs, or not root)";

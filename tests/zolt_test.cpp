@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The zolt command end to end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -867,6 +868,70 @@ TEST(ZoltGenerate, ResumeCompletesOnlyWhatIsMissing) {
   EXPECT_EQ(with({"-i", "1", "--resume", "--replace"}).exit_code, 2);
   EXPECT_EQ(with({"-i", "1", "--resume", "--npy"}).exit_code, 2);
   EXPECT_EQ(with({"-i", "1", "--resume", "-o", "-"}).exit_code, 2);
+}
+
+// --resume writes nothing to a whole file, so it needs no right to write
+// it: one that the run may not write to (read-only, immutable as in a
+// read-only folder, or append-only, which no undo could cut back) is left as it is and counted as done,
+// listed in the manifest; one that does not hold its instance is refused as ever.
+TEST(ZoltGenerate, ResumeLeavesAWholeFileItMayNotWriteTo) {
+  struct Way {
+    const char* name;
+    // Takes the right away (on) or gives it back; false where it cannot be
+    // taken here (root writes a read-only file; tmpfs has no attributes).
+    std::function<bool(const fs::path&, bool)> deny;
+  };
+  const Way ways[] = {
+      {"read-only",
+       [](const fs::path& f, bool on) {
+         fs::permissions(f, on ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+         const int fd = ::open(f.c_str(), O_WRONLY | O_CLOEXEC);
+         if (fd >= 0) ::close(fd);
+         return !on || fd < 0;
+       }},
+      {"immutable",
+       [](const fs::path& f, bool on) {
+         return zolt::test::set_file_attribute(f, zolt::test::FileAttribute::immutable, on);
+       }},
+      {"append-only", [](const fs::path& f, bool on) { return zolt::test::set_append_only(f, on); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir dir;
+    const std::vector<std::string> run{"generate", "-t", "I", "-n", "30", "-s", "7", "-q"};
+    const auto with = [&](std::vector<std::string> extra) {
+      std::vector<std::string> args = run;
+      args.insert(args.end(), extra.begin(), extra.end());
+      return zolt_in(dir.path(), args);
+    };
+    ASSERT_EQ(with({"-i", "1"}).exit_code, 0);
+    const fs::path whole = dir / "QORI1_30-s7.txt";
+    const fs::path foreign = dir / "QORI2_30-s7.txt";
+    const std::string text = read_file(whole);
+    write_file(foreign, text);
+    const bool denied = way.deny(whole, true) && way.deny(foreign, true);
+    struct Give {
+      const Way& way;
+      std::vector<fs::path> files;
+      ~Give() {
+        for (const fs::path& f : files) way.deny(f, false);  // else the folder cannot be removed
+      }
+    } give{way, {whole, foreign}};
+    if (!denied) {
+      std::printf("[ SKIPPED  ] %s: the right to write cannot be taken away here\n", way.name);
+      continue;
+    }
+    const Outcome resumed = with({"-i", "1", "--resume", "--manifest", "-v"});
+    EXPECT_EQ(resumed.exit_code, 0) << resumed.err;
+    EXPECT_EQ(resumed.err,
+              "zolt: ./QORI1_30-s7.txt holds whole copies of its instance already; left as it is\n");
+    EXPECT_EQ(read_file(whole), text);
+    EXPECT_EQ(read_file(dir / "SHA256SUMS"),
+              zolt_in(dir.path(), {"manifest", "-t", "I", "-n", "30", "-s", "7", "-i", "1"}).out);
+    const Outcome refused = with({"-i", "2", "--resume"});
+    EXPECT_EQ(refused.exit_code, 1) << refused.err;
+    EXPECT_EQ(read_file(foreign), text);
+  }
 }
 
 // --resume leaves a file only when every byte of its copies is the

@@ -172,6 +172,18 @@ void tell_written(const GenerateOptions& o, const std::string& target, std::uint
   tell(o, "wrote " + printable(target) + " (" + std::to_string(bytes) + " bytes, " + seconds + " s)");
 }
 
+// A whole file that --resume leaves, judged as a part is, read whole under
+// its shared lock before anything opens it to append: the run writes
+// nothing to it, so a file it may not write to (a read-only folder, chattr
+// +a) is done too. False when there is no regular file, or it does not
+// hold whole copies: the append's own check then tells what it holds.
+bool file_is_whole(const GenerateOptions& o, const std::string& target, const InstanceId& id,
+                   const WaitNotice& notice) {
+  std::error_code unknown;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(target, unknown))) return false;
+  return verify_file(target, id, thread_count(o.jobs), notice).ok;
+}
+
 // A part that exists is never written over without --replace: what it
 // holds says whether it is done (--resume leaves it) or must be refused.
 // False when there is no such part to judge, a regular file.
@@ -314,6 +326,11 @@ class Batch {
         // replaces a file only when asked to, as whole files do.
         if (o_.part && !o_.replace && part_is_whole(o_, target, id, notice)) {
           tell(o_, printable(target) + " holds its whole part already; left as it is");
+          if (manifest_) manifest_->add_existing(target, id.tt);
+          continue;
+        }
+        if (o_.resume && !o_.part && file_is_whole(o_, target, id, notice)) {
+          tell(o_, printable(target) + " holds whole copies of its instance already; left as it is");
           if (manifest_) manifest_->add_existing(target, id.tt);
           continue;
         }

@@ -3,9 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/fs.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -133,6 +137,25 @@ std::vector<std::string> verdicts(const std::filesystem::path& zolt, const std::
   std::istringstream out(o.out + o.err);
   for (std::string line; std::getline(out, line);) lines.push_back(line);
   return lines;
+}
+
+bool set_file_attribute(const std::filesystem::path& path, FileAttribute attribute, bool on) {
+#if defined(__linux__) && defined(FS_IOC_SETFLAGS)
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const int flag = attribute == FileAttribute::append_only ? FS_APPEND_FL : FS_IMMUTABLE_FL;
+  int flags = 0;
+  bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | flag : flags & ~flag;
+  set = set && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return set;
+#else
+  (void)path;
+  (void)attribute;
+  (void)on;
+  return false;
+#endif
 }
 
 }  // namespace zolt::test

@@ -47,6 +47,15 @@ bool await_lock_waiters(const std::filesystem::path& path, int count, const std:
 // process `pid` holds open; 0 when it holds none.
 std::uint64_t unnamed_file_size(pid_t pid);
 
+// Sets (on) or clears an attribute of `path`: append-only (chattr +a) or
+// immutable (chattr +i, which even root cannot write); false where that
+// cannot be done (tmpfs, not root, not Linux).
+enum class FileAttribute { append_only, immutable };
+bool set_file_attribute(const std::filesystem::path& path, FileAttribute attribute, bool on);
+inline bool set_append_only(const std::filesystem::path& path, bool on) {
+  return set_file_attribute(path, FileAttribute::append_only, on);
+}
+
 // What `zolt verify` says of each of `files` in `dir`, one line each, such
 // as "QORI1_3000.txt: ok (2 copies)".
 std::vector<std::string> verdicts(const std::filesystem::path& zolt, const std::filesystem::path& dir,
