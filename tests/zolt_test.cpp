@@ -1050,6 +1050,19 @@ TEST(ZoltManifest, VerifyChecksTheSetItLists) {
       << o.out;
   EXPECT_NE(o.out.find(p + "1-of-3: listed 2 times in the manifest"), std::string::npos) << o.out;
 
+  // A whole part whose line is wrong: the line is what differs.
+  std::string wrong = sums;
+  const std::size_t third = wrong.rfind('\n', wrong.size() - 2) + 1;
+  wrong[third] = wrong[third] == '0' ? '1' : '0';
+  write_file(dir / "SUMS", wrong);
+  o = verify();
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_NE(
+      o.out.find(p + "3-of-3: differs from the manifest, though it holds what its name tells (part 3 of 3, "),
+      std::string::npos)
+      << o.out;
+  EXPECT_EQ(o.out.find(": ok ("), std::string::npos) << o.out;
+
   write_file(dir / "SUMS", "not a manifest\n");
   o = verify();
   EXPECT_EQ(o.exit_code, 1);

@@ -242,7 +242,15 @@ SetVerdict check_set(const std::string& path, unsigned jobs) {
     std::string why;
     try {
       const Expected e = expected_of(l.name, {});
-      why = ": " + verify_expected(InstanceSource::file(file), e, jobs, {}).message;
+      const VerifyResult found = verify_expected(InstanceSource::file(file), e, jobs, {});
+      if (!found.ok) {
+        why = ": " + found.message;
+      } else {
+        // "ok (1 copy)" would read as a pass: the manifest's line is what is
+        // wrong.
+        why = ", though it holds what its name tells";
+        if (found.message.rfind("ok ", 0) == 0) why += found.message.substr(2);
+      }
     } catch (const Error&) {
       // A name that tells no instance: the digest alone says it differs.
     }

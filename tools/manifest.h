@@ -69,7 +69,8 @@ std::string file_sha256(const std::string& path);
 // The verdicts on the set that the manifest at `path` (sha256sum lines, as
 // zolt manifest prints them) lists, in the manifest's folder: a line per
 // file listed ("X: ok"; "X: missing"; "X: holds what the manifest lists for
-// Y"; "X: differs from the manifest: line 5: expected ..."), then a line
+// Y"; "X: differs from the manifest: line 5: expected ..."; "X: differs
+// from the manifest, though it holds what its name tells (1 copy)"), then a line
 // per file of the folder named as an instance or a part that the manifest
 // does not list ("X: not in the manifest") and per name listed twice.
 // `ok` when every file is as listed and nothing is extra. Throws
