@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "builds.h"
+#include "common/file_system.h"
 #include "console.h"
 #include "decimal.h"
 #include "files/report_failure.h"
@@ -524,8 +525,10 @@ void take_destination(const CLI::Option* prefix_option, zolt::tool::GenerateOpti
     throw Usage("--prefix: '" + g.prefix + "' names a folder, not the start of a file name; -o " +
                 "chooses the output folder");
   }
-  if (g.prefix.find('/') != std::string::npos) {
-    throw Usage("--prefix: '" + g.prefix + "' must not contain '/'; -o chooses the output folder");
+  if (const std::size_t at = g.prefix.find_first_of(zolt::detail::fs::path_characters());
+      at != std::string::npos) {
+    throw Usage("--prefix: '" + g.prefix + "' must not contain '" + g.prefix[at] +
+                "'; -o chooses the output folder");
   }
 }
 

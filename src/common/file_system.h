@@ -108,4 +108,9 @@ bool wait_readable(int fd, int ms) noexcept;
 // This process's id, for names that no other live process uses.
 unsigned long process_id() noexcept;
 
+// The characters that a file name cannot hold without naming something
+// else: '/' on POSIX; on Windows also '\' and ':' (a drive, or a stream
+// of the file before it).
+const char* path_characters() noexcept;
+
 }  // namespace zolt::detail::fs

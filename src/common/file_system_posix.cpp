@@ -149,4 +149,6 @@ bool wait_readable(int fd, int ms) noexcept {
 
 unsigned long process_id() noexcept { return static_cast<unsigned long>(::getpid()); }
 
+const char* path_characters() noexcept { return "/"; }
+
 }  // namespace zolt::detail::fs

@@ -246,4 +246,6 @@ int set_blocking(int) noexcept { return 0; }
 bool wait_readable(int, int) noexcept { return true; }
 unsigned long process_id() noexcept { return ::GetCurrentProcessId(); }
 
+const char* path_characters() noexcept { return "/\\:"; }
+
 }  // namespace zolt::detail::fs
