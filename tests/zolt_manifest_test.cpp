@@ -98,6 +98,14 @@ TEST(ZoltGenerateManifest, RunsIntoOneFolderKeepEachOthersLines) {
   EXPECT_NE(json.find("\"bytes\": " + std::to_string(2 * text.size())), std::string::npos) << json;
   EXPECT_NE(json.find("\"text_bytes\": " + std::to_string(text.size())), std::string::npos) << json;
   expect_set_checks(dir.path(), 4);
+  // Compressed files take a frame or members more.
+  for (const std::string form : {"--zstd", "--gzip"}) {
+    for (int time = 0; time < 2; ++time)
+      ASSERT_EQ(zolt_in(dir.path(), with(run, {"-i", "1", form})).exit_code, 0);
+  }
+  expect_set_checks(dir.path(), 6);
+  fs::remove(dir / "QORI1_300-s7.txt.zst");
+  fs::remove(dir / "QORI1_300-s7.txt.gz");
 
   // Resumed: 1 to 4 left as they are, 5 written; all five listed.
   fs::remove(dir / "SHA256SUMS");

@@ -19,21 +19,36 @@
 namespace zolt::tool {
 
 void FileDigest::existing(const ExistingContent& content) {
+  // Read later, by the thread that hashes the file's first new bytes: the
+  // copies of several files are then read side by side, not one after
+  // another while each is opened. Those bytes stay as they are: the append
+  // writes after them, under its lock.
   file_.emplace();
-  std::vector<char> buffer(1 << 20);
-  for (std::uint64_t at = 0; at < content.size();) {
-    const std::size_t got = content.read_at(at, buffer.data(), buffer.size());
-    if (got == 0) throw Error(content.path() + " became shorter while it was read");
-    file_->update(buffer.data(), got);
-    at += got;
-  }
+  prefix_path_ = content.path();
+  prefix_bytes_ = content.size();
   bytes_ = content.size();
+}
+
+void FileDigest::hash_prefix() {
+  if (prefix_path_.empty()) return;
+  const std::string path = std::exchange(prefix_path_, std::string());
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  std::uint64_t read = 0;
+  while (in && read < prefix_bytes_) {
+    in.read(buffer.data(),
+            static_cast<std::streamsize>(std::min<std::uint64_t>(buffer.size(), prefix_bytes_ - read)));
+    file_->update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    read += static_cast<std::uint64_t>(in.gcount());
+  }
+  if (read != prefix_bytes_) prefix_failure_ = "cannot read " + path + " for its manifest line";
 }
 
 void FileDigest::take(const char* data, std::size_t size) {
   text_.update(data, size);
   text_bytes_ += size;
   if (file_ && !compressed_) {
+    hash_prefix();
     file_->update(data, size);
     bytes_ += size;
   }
@@ -41,6 +56,7 @@ void FileDigest::take(const char* data, std::size_t size) {
 
 void FileDigest::file(const char* data, std::size_t size) {
   if (!file_) file_.emplace();
+  hash_prefix();
   file_->update(data, size);
   bytes_ += size;
 }
@@ -48,6 +64,8 @@ void FileDigest::file(const char* data, std::size_t size) {
 ManifestRecord FileDigest::record(std::string name, const InstanceId& id, const std::optional<Part>& part,
                                   PairSpan lines) {
   text_thread_.finish();
+  if (file_) hash_prefix();
+  if (!prefix_failure_.empty()) throw Error(prefix_failure_);
   ManifestRecord r{std::move(name), id, part, lines, 0, "", text_bytes_, text_.hex()};
   r.bytes = file_ ? bytes_ : text_bytes_;
   r.sha256 = file_ ? file_->hex() : r.text_sha256;

@@ -32,8 +32,9 @@ class FileDigest {
       : compressed_(compressed),
         text_thread_([this](const char* data, std::size_t size) { take(data, size); }) {}
 
-  // What the file held before this run appends to it, read in order while
-  // the append's lock is held: the file's digest covers every copy.
+  // What the file held before this run appends to it, read in order (while
+  // the append's lock is held) before its first new bytes are hashed: the
+  // file's digest covers every copy.
   void existing(const ExistingContent& content);
   // The text of this run's copy, before compression, hashed on a thread of
   // its own.
@@ -41,17 +42,22 @@ class FileDigest {
   // A compressed file's bytes (plain text's are its text).
   void file(const char* data, std::size_t size);
 
-  // Once every byte is given.
+  // Once every byte is given. Throws zolt::Error when the copies there
+  // before could not be read.
   ManifestRecord record(std::string name, const InstanceId& id, const std::optional<Part>& part,
                         PairSpan lines);
 
  private:
   void take(const char* data, std::size_t size);
+  void hash_prefix();
 
   bool compressed_;
   Sha256 text_;
   std::uint64_t text_bytes_ = 0;
   std::optional<Sha256> file_;  // when the file holds more than the text
+  std::string prefix_path_;     // the copies there before, not hashed yet
+  std::uint64_t prefix_bytes_ = 0;
+  std::string prefix_failure_;
   std::uint64_t bytes_ = 0;
   HashThread text_thread_;  // last: it stops before the digests go
 };
