@@ -1032,6 +1032,14 @@ TEST(ZoltManifest, VerifyChecksTheSetItLists) {
   Outcome o = verify();
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(o.out, p + "1-of-3: ok\n" + p + "2-of-3: ok\n" + p + "3-of-3: ok\n");
+  // Saved with CR LF line ends, as by an editor on Windows: sha256sum -c
+  // takes it, and so does verify.
+  std::string crlf;
+  for (const char c : sums) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  write_file(dir / "CRLF", crlf);
+  const Outcome dos = zolt_in(dir.path(), {"verify", "--manifest", "CRLF"});
+  EXPECT_EQ(dos.exit_code, 0) << dos.out << dos.err;
+  EXPECT_EQ(dos.out, o.out);
 
   const std::string second = read_file(dir / (p + "2-of-3"));
   write_file(dir / (p + "2-of-3"), read_file(dir / (p + "3-of-3")));

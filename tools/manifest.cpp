@@ -88,6 +88,9 @@ std::string sha256sum_line(const std::string& digest, const std::string& name) {
 }
 
 std::optional<SumLine> parse_sha256sum_line(std::string_view line) {
+  // A manifest saved with CR LF line ends, as sha256sum -c takes it: a name's
+  // own CR is written \r.
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const bool escaped = !line.empty() && line.front() == '\\';
   if (escaped) line.remove_prefix(1);
   constexpr std::size_t kDigits = 64;

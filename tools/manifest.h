@@ -46,7 +46,8 @@ std::string sha256sum_lines(const std::vector<ManifestRecord>& records);
 std::string sha256sum_line(const std::string& digest, const std::string& name);
 
 // The digest and the name of such a line ("<digest> *<name>" too, as
-// sha256sum -b writes it); nullopt for a line of another form.
+// sha256sum -b writes it, and a CR before the line end dropped, as
+// sha256sum -c drops it); nullopt for a line of another form.
 struct SumLine {
   std::string digest;
   std::string name;
