@@ -142,9 +142,12 @@ TEST(ZoltGenerate, InterruptedReplaceLeavesTheOldFile) {
   for (const int sig : {SIGTERM, SIGKILL}) {
     TempDir dir;
     write_file(dir / "QORI1_8000-s1.txt", "old\r\n");
-    zolt::test::Process p(kZolt, {"generate", "-t", "I", "-n", "8000", "-s", "1", "-i", "1", "--replace"},
+    // One thread: the 690 MB take a second or more, so that a test slowed by
+    // a loaded machine still sees the text being written before it ends.
+    zolt::test::Process p(kZolt,
+                          {"generate", "-t", "I", "-n", "8000", "-s", "1", "-i", "1", "-j", "1", "--replace"},
                           dir.path());
-    p.await([&] { return zolt::test::unnamed_file_size(p.pid()) != 0; }, 60);
+    ASSERT_TRUE(p.await([&] { return zolt::test::unnamed_file_size(p.pid()) != 0; }, 60));
     p.kill(sig);
     const Outcome o = p.wait();
     EXPECT_EQ(o.signal, sig) << "exit code " << o.exit_code << ": " << o.err;
