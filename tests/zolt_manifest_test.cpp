@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -189,6 +190,28 @@ TEST(ZoltGenerateManifest, AFailedRunListsOnlyWhatItCommitted) {
     const Outcome sums = sha256sum_check(dir.path());
     EXPECT_EQ(sums.exit_code, 0) << sums.out << sums.err;
     EXPECT_EQ(lines_in(sums.out), static_cast<std::size_t>(c.failing - 1)) << sums.out;
+  }
+}
+
+// A run stopped by a signal leaves the manifest listing every file as it
+// is: each commit brings it up to date, so a file that took another copy
+// before the stop is not left with the line of one copy.
+TEST(ZoltGenerateManifest, AnInterruptedRunLeavesLinesThatCheck) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    TempDir dir;
+    const std::vector<std::string> run{"generate", "--manifest", "-q", "-t",  "II", "-n", "3000",
+                                       "-s",       "5",          "-i", "1-4", "-j", "1"};
+    ASSERT_EQ(zolt_in(dir.path(), run).exit_code, 0);
+    const auto first = fs::file_size(dir / "QORII1_3000-s5.txt");
+    const auto one_copy = fs::file_size(dir / "QORII2_3000-s5.txt");
+    zolt::test::Process p(ZOLT_CLI, run, dir.path());
+    // File 2 grows only once file 1 took its copy and was committed.
+    ASSERT_TRUE(p.await([&] { return fs::file_size(dir / "QORII2_3000-s5.txt") > one_copy; }, 60));
+    p.kill(sig);
+    const Outcome o = p.wait();
+    ASSERT_EQ(o.signal, sig) << "exit code " << o.exit_code << ": " << o.err;
+    EXPECT_EQ(fs::file_size(dir / "QORII1_3000-s5.txt"), 2 * first);
+    expect_set_checks(dir.path(), 4);
   }
 }
 

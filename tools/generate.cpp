@@ -375,7 +375,12 @@ class Batch {
     bytes_ = std::vector<std::atomic<std::uint64_t>>(files_.size());
     commits_.emplace(files_.size(), [this](std::size_t t) {
       std::visit([](auto& f) { f.commit(); }, files_[t]);
-      if (manifest_) manifest_->add(digests_[t]->record(names_[t], ids_[t], o_.part, text_span(o_)));
+      // Listed as soon as it is committed: a run stopped by a signal later on
+      // leaves no line of what the file held before.
+      if (manifest_) {
+        manifest_->add(digests_[t]->record(names_[t], ids_[t], o_.part, text_span(o_)));
+        manifest_->save();
+      }
       tell_written(o_, targets_[t], bytes_[t], started_);
     });
   }
