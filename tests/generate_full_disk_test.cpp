@@ -121,4 +121,26 @@ TEST(ZoltGenerateFullDisk, LeavesWhatOneFileAfterAnotherLeaves) {
   }
 }
 
+// With --manifest, a disk that fills around the manifests leaves every file
+// whole with one copy, and no manifest, or one whose lines check: never an
+// empty one (sha256sum -c refuses it), never a file written twice because
+// its line could not be saved.
+TEST(ZoltGenerateFullDisk, TheManifestsNeverMisleadWhenTheDiskFills) {
+  for (int filler = 335872; filler <= 372736; filler += 4096) {
+    const SmallDisk disk("2m");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    zolt::test::write_file(disk.path() / "filler", std::string(static_cast<std::size_t>(filler), '\0'));
+    zolt::test::run(kZolt, {"generate", "-q", "--manifest", "-t", "I", "-n", "300", "-s", "1", "-i", "1-2"},
+                    disk.path());
+    std::vector<std::string> instances;
+    for (const std::string& name : files_in(disk.path()))
+      if (name.rfind("QORI", 0) == 0) instances.push_back(name);
+    for (const std::string& line : zolt::test::verdicts(kZolt, disk.path(), instances))
+      EXPECT_NE(line.find(": ok (1 copy)"), std::string::npos) << filler << ": " << line;
+    if (!fs::exists(disk.path() / "SHA256SUMS")) continue;
+    const Outcome sums = zolt::test::run("/bin/sh", {"-c", "sha256sum -c --strict SHA256SUMS"}, disk.path());
+    EXPECT_EQ(sums.exit_code, 0) << filler << ": " << sums.out << sums.err;
+  }
+}
+
 }  // namespace

@@ -193,6 +193,30 @@ TEST(ZoltGenerateManifest, AFailedRunListsOnlyWhatItCommitted) {
   }
 }
 
+// A manifest that could not be written is told before any file is: a run
+// that wrote every file and then failed would leave them unlisted.
+TEST(ZoltGenerateManifest, AManifestThatCannotBeWrittenIsRefusedFirst) {
+  struct Case {
+    std::function<void(const fs::path&)> make;
+    std::string error;
+  };
+  const Case cases[] = {
+      {[](const fs::path& d) { fs::create_directory(d / "SHA256SUMS"); },
+       "zolt: cannot open ./SHA256SUMS: Is a directory\n"},
+      {[](const fs::path& d) { fs::create_symlink("elsewhere", d / "SHA256SUMS.json"); },
+       "zolt: ./SHA256SUMS.json is a symbolic link; not writing through it\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir.path());
+    const Outcome o =
+        zolt_in(dir.path(), {"generate", "--manifest", "-q", "-t", "I", "-n", "300", "-s", "1", "-i", "1-2"});
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_EQ(o.err, c.error);
+    EXPECT_FALSE(fs::exists(dir / "QORI1_300-s1.txt")) << c.error;
+  }
+}
+
 // A run stopped by a signal leaves the manifest listing every file as it
 // is: each commit brings it up to date, so a file that took another copy
 // before the stop is not left with the line of one copy.

@@ -29,6 +29,7 @@
 #include "part_option.h"
 #include "progress.h"
 #include "text/in_order_texts.h"
+#include "utf8_path.h"
 #include "zolt/compressed_text.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
@@ -180,7 +181,8 @@ void tell_written(const GenerateOptions& o, const std::string& target, std::uint
 bool file_is_whole(const GenerateOptions& o, const std::string& target, const InstanceId& id,
                    const WaitNotice& notice) {
   std::error_code unknown;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(target, unknown))) return false;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(utf8_path(target), unknown)))
+    return false;
   return verify_file(target, id, thread_count(o.jobs), notice).ok;
 }
 
@@ -190,7 +192,8 @@ bool file_is_whole(const GenerateOptions& o, const std::string& target, const In
 bool part_is_whole(const GenerateOptions& o, const std::string& target, const InstanceId& id,
                    const WaitNotice& notice) {
   std::error_code unknown;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(target, unknown))) return false;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(utf8_path(target), unknown)))
+    return false;
   const VerifyResult v =
       verify_instance_part(InstanceSource::file(target), id, text_span(o), thread_count(o.jobs), notice);
   if (v.ok && o.resume) return true;
@@ -206,7 +209,7 @@ bool part_is_whole(const GenerateOptions& o, const std::string& target, const In
 // A missing output folder is made, parents too, as mkdir -p does.
 void make_folder(const std::string& folder) {
   // UTF-8 on every system: Windows takes narrow paths in its code page.
-  const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
+  const std::filesystem::path where = utf8_path(folder);
   std::error_code made;
   std::filesystem::create_directories(where, made);
   std::error_code looked;
@@ -379,7 +382,13 @@ class Batch {
       // leaves no line of what the file held before.
       if (manifest_) {
         manifest_->add(digests_[t]->record(names_[t], ids_[t], o_.part, text_span(o_)));
-        manifest_->save();
+        // The file is committed whatever becomes of its line: a manifest
+        // that cannot be saved now is saved, or its failure told, at the
+        // end of the run.
+        try {
+          manifest_->save();
+        } catch (const std::exception&) {
+        }
       }
       tell_written(o_, targets_[t], bytes_[t], started_);
     });
@@ -491,7 +500,7 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
       NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
       write_whole(file, fill);
       std::error_code unknown;
-      const std::uintmax_t bytes = std::filesystem::file_size(target, unknown);
+      const std::uintmax_t bytes = std::filesystem::file_size(utf8_path(target), unknown);
       tell_written(o, target, unknown ? 0 : bytes, started);
     }
   }
@@ -526,7 +535,10 @@ void generate(const GenerateOptions& o) {
   // standard output and .npy files one after another.
   if (!out && !o.npy) {
     std::optional<RunManifest> manifest;
-    if (o.manifest) manifest.emplace(o, notice);
+    if (o.manifest) {
+      manifest.emplace(o, notice);
+      manifest->check_writable();
+    }
     try {
       write_files(o, progress, notice, manifest ? &*manifest : nullptr);
     } catch (...) {

@@ -12,8 +12,10 @@
 
 #include "common/file_system.h"
 #include "common/system_error.h"
+#include "files/file_calls.h"
 #include "files/new_file.h"
 #include "json.h"
+#include "utf8_path.h"
 #include "zolt/error.h"
 
 namespace zolt::tool {
@@ -32,7 +34,7 @@ void FileDigest::existing(const ExistingContent& content) {
 void FileDigest::hash_prefix() {
   if (prefix_path_.empty()) return;
   const std::string path = std::exchange(prefix_path_, std::string());
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(utf8_path(path), std::ios::binary);
   std::vector<char> buffer(1 << 20);
   std::uint64_t read = 0;
   while (in && read < prefix_bytes_) {
@@ -85,14 +87,14 @@ void RunManifest::add_existing(const std::string& path, int tt) {
   r.file = output_file_name(o_, tt);
   r.sha256 = file_sha256(path);
   std::error_code unknown;
-  r.bytes = std::filesystem::file_size(path, unknown);
+  r.bytes = std::filesystem::file_size(utf8_path(path), unknown);
   add(std::move(r));
 }
 
 namespace {
 
 std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(utf8_path(path), std::ios::binary);
   if (!in) detail::throw_system_error("cannot read", path, errno);
   std::ostringstream text;
   text << in.rdbuf();
@@ -190,14 +192,16 @@ std::string merged_json(const std::string& path, const std::string& old,
 
 // A missing manifest is made empty first, so that every run that updates it
 // finds one to lock: two runs that both found none would each write theirs.
-void make_if_missing(const std::string& path) {
+// True when it made the file.
+bool make_if_missing(const std::string& path) {
   namespace fs = detail::fs;
   const int fd = fs::open_file(path, fs::kWriteOnly | fs::kCreateNew);
   if (fd >= 0) {
     fs::close_file(fd);
-  } else if (errno != EEXIST) {
-    detail::throw_system_error("cannot create", path, errno);
+    return true;
   }
+  if (errno != EEXIST) detail::throw_system_error("cannot create", path, errno);
+  return false;
 }
 
 }  // namespace
@@ -207,13 +211,34 @@ void RunManifest::save() {
   if (records_.empty()) return;
   const std::string sums_path = o_.folder + "/" + kManifestName;
   const std::string json_path = o_.folder + "/" + kManifestJsonName;
-  make_if_missing(sums_path);
+  const bool made = make_if_missing(sums_path);
+  try {
+    write_manifests(sums_path, json_path);
+  } catch (...) {
+    // An empty SHA256SUMS is no manifest: sha256sum -c refuses it.
+    if (made) {
+      std::error_code ignored;
+      if (std::filesystem::file_size(utf8_path(sums_path), ignored) == 0) detail::fs::remove_name(sums_path);
+    }
+    throw;
+  }
+}
+
+void RunManifest::check_writable() {
+  for (const char* name : {kManifestName, kManifestJsonName}) {
+    NewFile probe(o_.folder + "/" + name, NewFile::Existing::replace, notice_);
+    probe.abandon();
+  }
+}
+
+void RunManifest::write_manifests(const std::string& sums_path, const std::string& json_path) {
   // SHA256SUMS's lock, held until its commit, covers the JSON too: every run
   // takes it first.
   NewFile sums(sums_path, NewFile::Existing::replace, notice_);
   NewFile json(json_path, NewFile::Existing::replace, notice_);
   std::error_code none;
-  const std::string old_json = std::filesystem::exists(json_path, none) ? read_whole(json_path) : "";
+  const std::string old_json =
+      std::filesystem::exists(utf8_path(json_path), none) ? read_whole(json_path) : "";
   const std::string new_sums = merged_sums(sums_path, read_whole(sums_path), records_);
   const std::string new_json = merged_json(json_path, old_json, records_, o_);
   json.write(new_json.data(), new_json.size());

@@ -80,7 +80,14 @@ class RunManifest {
   // a manifest cannot be read or written, or holds lines of another form.
   void save();
 
+  // Refuses, before any file is written, manifests that could not be
+  // written: a folder or a symbolic link in their place, a folder that
+  // takes no new file.
+  void check_writable();
+
  private:
+  void write_manifests(const std::string& sums_path, const std::string& json_path);
+
   const GenerateOptions& o_;
   WaitNotice notice_;
   std::mutex mutex_;
