@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/system_error.h"
+#include "common/utf8_path.h"
 #include "console.h"
 #include "files/append_file.h"
 #include "files/new_file.h"
@@ -29,7 +30,6 @@
 #include "part_option.h"
 #include "progress.h"
 #include "text/in_order_texts.h"
-#include "utf8_path.h"
 #include "zolt/compressed_text.h"
 #include "zolt/error.h"
 #include "zolt/file_names.h"
@@ -181,7 +181,7 @@ void tell_written(const GenerateOptions& o, const std::string& target, std::uint
 bool file_is_whole(const GenerateOptions& o, const std::string& target, const InstanceId& id,
                    const WaitNotice& notice) {
   std::error_code unknown;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(utf8_path(target), unknown)))
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(detail::utf8_path(target), unknown)))
     return false;
   return verify_file(target, id, thread_count(o.jobs), notice).ok;
 }
@@ -192,7 +192,7 @@ bool file_is_whole(const GenerateOptions& o, const std::string& target, const In
 bool part_is_whole(const GenerateOptions& o, const std::string& target, const InstanceId& id,
                    const WaitNotice& notice) {
   std::error_code unknown;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(utf8_path(target), unknown)))
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(detail::utf8_path(target), unknown)))
     return false;
   const VerifyResult v =
       verify_instance_part(InstanceSource::file(target), id, text_span(o), thread_count(o.jobs), notice);
@@ -208,8 +208,7 @@ bool part_is_whole(const GenerateOptions& o, const std::string& target, const In
 
 // A missing output folder is made, parents too, as mkdir -p does.
 void make_folder(const std::string& folder) {
-  // UTF-8 on every system: Windows takes narrow paths in its code page.
-  const std::filesystem::path where = utf8_path(folder);
+  const std::filesystem::path where = detail::utf8_path(folder);
   std::error_code made;
   std::filesystem::create_directories(where, made);
   std::error_code looked;
@@ -500,7 +499,7 @@ void write_in_order(const GenerateOptions& o, Progress& progress, const WaitNoti
       NewFile file(target, o.replace ? NewFile::Existing::replace : NewFile::Existing::refuse, notice);
       write_whole(file, fill);
       std::error_code unknown;
-      const std::uintmax_t bytes = std::filesystem::file_size(utf8_path(target), unknown);
+      const std::uintmax_t bytes = std::filesystem::file_size(detail::utf8_path(target), unknown);
       tell_written(o, target, unknown ? 0 : bytes, started);
     }
   }

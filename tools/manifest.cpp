@@ -11,12 +11,12 @@
 #include <system_error>
 
 #include "common/system_error.h"
+#include "common/utf8_path.h"
 #include "json.h"
 #include "manifest_writer.h"
 #include "part_option.h"
 #include "sha256.h"
 #include "text/in_order_texts.h"
-#include "utf8_path.h"
 #include "verify.h"
 #include "zolt/compressed_text.h"
 #include "zolt/error.h"
@@ -164,7 +164,7 @@ std::string manifest_json(const std::vector<ManifestRecord>& records, const Gene
 
 // The SHA-256 of the file's bytes, read once in order.
 std::string file_sha256(const std::string& path) {
-  std::ifstream in(utf8_path(path), std::ios::binary);
+  std::ifstream in(detail::utf8_path(path), std::ios::binary);
   if (!in) detail::throw_system_error("cannot read", path, errno);
   Sha256 hash;
   std::vector<char> buffer(1 << 20);
@@ -191,7 +191,7 @@ struct Listed {
 };
 
 std::vector<Listed> read_manifest(const std::string& path) {
-  std::ifstream in(utf8_path(path));
+  std::ifstream in(detail::utf8_path(path));
   if (!in) detail::throw_system_error("cannot read", path, errno);
   std::vector<Listed> listed;
   int number = 0;
@@ -214,7 +214,7 @@ SetVerdict check_set(const std::string& path, unsigned jobs) {
   namespace fs = std::filesystem;
   const std::vector<Listed> listed = read_manifest(path);
   const fs::path folder =
-      utf8_path(path).parent_path().empty() ? fs::path(".") : utf8_path(path).parent_path();
+      detail::utf8_path(path).parent_path().empty() ? fs::path(".") : detail::utf8_path(path).parent_path();
   std::map<std::string, std::string> name_of_digest;
   std::map<std::string, int> times;
   for (const Listed& l : listed) {
@@ -229,9 +229,9 @@ SetVerdict check_set(const std::string& path, unsigned jobs) {
   std::set<std::string> seen;
   for (const Listed& l : listed) {
     if (!seen.insert(l.name).second) continue;
-    const std::string file = utf8_name(folder / utf8_path(l.name));
+    const std::string file = detail::utf8_name(folder / detail::utf8_path(l.name));
     std::error_code gone;
-    if (!fs::exists(fs::symlink_status(utf8_path(file), gone))) {
+    if (!fs::exists(fs::symlink_status(detail::utf8_path(file), gone))) {
       fault(l.name + ": missing");
       continue;
     }
@@ -267,7 +267,7 @@ SetVerdict check_set(const std::string& path, unsigned jobs) {
   std::vector<std::string> extra;
   std::error_code unreadable;
   for (const auto& entry : fs::directory_iterator(folder, unreadable)) {
-    const std::string name = utf8_name(entry.path().filename());
+    const std::string name = detail::utf8_name(entry.path().filename());
     if (times.count(name) == 0 && instance_like(name) && entry.is_regular_file(unreadable))
       extra.push_back(name);
   }

@@ -12,10 +12,10 @@
 
 #include "common/file_system.h"
 #include "common/system_error.h"
+#include "common/utf8_path.h"
 #include "files/file_calls.h"
 #include "files/new_file.h"
 #include "json.h"
-#include "utf8_path.h"
 #include "zolt/error.h"
 
 namespace zolt::tool {
@@ -34,7 +34,7 @@ void FileDigest::existing(const ExistingContent& content) {
 void FileDigest::hash_prefix() {
   if (prefix_path_.empty()) return;
   const std::string path = std::exchange(prefix_path_, std::string());
-  std::ifstream in(utf8_path(path), std::ios::binary);
+  std::ifstream in(detail::utf8_path(path), std::ios::binary);
   std::vector<char> buffer(1 << 20);
   std::uint64_t read = 0;
   while (in && read < prefix_bytes_) {
@@ -87,14 +87,14 @@ void RunManifest::add_existing(const std::string& path, int tt) {
   r.file = output_file_name(o_, tt);
   r.sha256 = file_sha256(path);
   std::error_code unknown;
-  r.bytes = std::filesystem::file_size(utf8_path(path), unknown);
+  r.bytes = std::filesystem::file_size(detail::utf8_path(path), unknown);
   add(std::move(r));
 }
 
 namespace {
 
 std::string read_whole(const std::string& path) {
-  std::ifstream in(utf8_path(path), std::ios::binary);
+  std::ifstream in(detail::utf8_path(path), std::ios::binary);
   if (!in) detail::throw_system_error("cannot read", path, errno);
   std::ostringstream text;
   text << in.rdbuf();
@@ -218,7 +218,8 @@ void RunManifest::save() {
     // An empty SHA256SUMS is no manifest: sha256sum -c refuses it.
     if (made) {
       std::error_code ignored;
-      if (std::filesystem::file_size(utf8_path(sums_path), ignored) == 0) detail::fs::remove_name(sums_path);
+      if (std::filesystem::file_size(detail::utf8_path(sums_path), ignored) == 0)
+        detail::fs::remove_name(sums_path);
     }
     throw;
   }
@@ -238,7 +239,7 @@ void RunManifest::write_manifests(const std::string& sums_path, const std::strin
   NewFile json(json_path, NewFile::Existing::replace, notice_);
   std::error_code none;
   const std::string old_json =
-      std::filesystem::exists(utf8_path(json_path), none) ? read_whole(json_path) : "";
+      std::filesystem::exists(detail::utf8_path(json_path), none) ? read_whole(json_path) : "";
   const std::string new_sums = merged_sums(sums_path, read_whole(sums_path), records_);
   const std::string new_json = merged_json(json_path, old_json, records_, o_);
   json.write(new_json.data(), new_json.size());

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/file_system.h"
+#include "common/utf8_path.h"
 #include "files/file_calls.h"
 #include "files/new_file.h"
 #include "files/target_file.h"
@@ -53,20 +54,15 @@ void remove_if_unlocked(const std::string& path) {
   fs::close_file(fd);
 }
 
-// Names as UTF-8 on every system (Windows' narrow paths are in its code page).
-std::string utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
 }  // namespace
 
 void remove_leftovers(const std::string& folder) {
   std::error_code failed;
-  const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
+  const std::filesystem::path where = detail::utf8_path(folder);
   for (std::filesystem::directory_iterator it(where, failed), end; !failed && it != end;
        it.increment(failed)) {
-    if (is_hidden_copy(utf8(it->path().filename()))) remove_if_unlocked(utf8(it->path()));
+    if (is_hidden_copy(detail::utf8_name(it->path().filename())))
+      remove_if_unlocked(detail::utf8_name(it->path()));
   }
 }
 
