@@ -20,24 +20,33 @@ namespace zolt::python {
 
 namespace {
 
-void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
-              std::string folder, std::string prefix, bool replace, bool npy, bool stored, bool quiet,
-              unsigned jobs, std::string_view compress, int level) {
+// What generate and manifest_json share: the set and how its text is made.
+tool::GenerateOptions set_options(std::string_view type, int N, std::uint32_t seed,
+                                  std::vector<int> instances, std::string prefix, unsigned jobs,
+                                  std::string_view compress, int level) {
   tool::GenerateOptions o;
   o.type = weight_type(type);
   o.N = N;
   o.seed = seed;
   o.instances = std::move(instances);
-  o.folder = std::move(folder);
   o.prefix = std::move(prefix);
-  o.replace = replace;
-  o.npy = npy;
-  o.weights = stored ? Weights::stored : Weights::file;
-  o.quiet = quiet;
   o.jobs = jobs;
   if (compress == "zstd") o.compression = TextCompression::zstd;
   if (compress == "gzip") o.compression = TextCompression::gzip;
   o.level = level;
+  return o;
+}
+
+void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
+              std::string folder, std::string prefix, bool replace, bool npy, bool stored, bool quiet,
+              unsigned jobs, std::string_view compress, int level) {
+  tool::GenerateOptions o =
+      set_options(type, N, seed, std::move(instances), std::move(prefix), jobs, compress, level);
+  o.folder = std::move(folder);
+  o.replace = replace;
+  o.npy = npy;
+  o.weights = stored ? Weights::stored : Weights::file;
+  o.quiet = quiet;
   open_standard_streams();
   interruptible([&] {
     const py::gil_scoped_release unlocked;
@@ -48,16 +57,8 @@ void generate(std::string_view type, int N, std::uint32_t seed, std::vector<int>
 // The JSON records that zolt manifest --json prints for the same set.
 std::string manifest_json(std::string_view type, int N, std::uint32_t seed, std::vector<int> instances,
                           std::string prefix, unsigned jobs, std::string_view compress, int level) {
-  tool::GenerateOptions o;
-  o.type = weight_type(type);
-  o.N = N;
-  o.seed = seed;
-  o.instances = std::move(instances);
-  o.prefix = std::move(prefix);
-  o.jobs = jobs;
-  if (compress == "zstd") o.compression = TextCompression::zstd;
-  if (compress == "gzip") o.compression = TextCompression::gzip;
-  o.level = level;
+  const tool::GenerateOptions o =
+      set_options(type, N, seed, std::move(instances), std::move(prefix), jobs, compress, level);
   std::string json;
   interruptible([&] {
     const py::gil_scoped_release unlocked;
