@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using zolt::test::files_in;
 using zolt::test::Outcome;
 using zolt::test::read_file;
+using zolt::test::with;
 
 const fs::path kZolt = ZOLT_CLI;
 
@@ -45,11 +46,6 @@ class SmallDisk {
   fs::path path_;
   bool mounted_ = false;
 };
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 // Each disk has room for the files kept and half of the one that fails
 // (sizes in 4 KiB pages: a plain file of 300 points is 212, a zstd one 52,

@@ -22,16 +22,12 @@ using zolt::WeightType;
 using zolt::test::Outcome;
 using zolt::test::read_file;
 using zolt::test::TempDir;
+using zolt::test::with;
 using zolt::test::write_file;
 
 Outcome zolt_in(const fs::path& dir, std::vector<std::string> args,
                 const std::vector<zolt::test::Limit>& limits = {}) {
   return zolt::test::run(ZOLT_CLI, args, dir, limits);
-}
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
 }
 
 // sha256sum -c --strict of the folder's SHA256SUMS: its status, and the

@@ -812,10 +812,8 @@ TEST(ZoltVerifyParts, EachPartAloneAndTheSetTogether) {
 TEST(ZoltGenerate, ResumeCompletesOnlyWhatIsMissing) {
   TempDir dir;
   const std::vector<std::string> run{"generate", "-t", "I", "-n", "30", "-s", "7", "-q"};
-  const auto with = [&](std::vector<std::string> extra) {
-    std::vector<std::string> args = run;
-    args.insert(args.end(), extra.begin(), extra.end());
-    return zolt_in(dir.path(), args);
+  const auto with = [&](const std::vector<std::string>& extra) {
+    return zolt_in(dir.path(), zolt::test::with(run, extra));
   };
   ASSERT_EQ(with({"-i", "1-2"}).exit_code, 0);
   const std::string first = read_file(dir / "QORI1_30-s7.txt");
@@ -902,10 +900,8 @@ TEST(ZoltGenerate, ResumeLeavesAWholeFileItMayNotWriteTo) {
     SCOPED_TRACE(way.name);
     TempDir dir;
     const std::vector<std::string> run{"generate", "-t", "I", "-n", "30", "-s", "7", "-q"};
-    const auto with = [&](std::vector<std::string> extra) {
-      std::vector<std::string> args = run;
-      args.insert(args.end(), extra.begin(), extra.end());
-      return zolt_in(dir.path(), args);
+    const auto with = [&](const std::vector<std::string>& extra) {
+      return zolt_in(dir.path(), zolt::test::with(run, extra));
     };
     ASSERT_EQ(with({"-i", "1"}).exit_code, 0);
     const fs::path whole = dir / "QORI1_30-s7.txt";
@@ -944,10 +940,8 @@ TEST(ZoltGenerate, ResumeLeavesAWholeFileItMayNotWriteTo) {
 TEST(ZoltGenerate, ResumeRefusesACopyForeignInItsMiddle) {
   TempDir dir;
   const std::vector<std::string> run{"generate", "-t", "I", "-n", "300", "-i", "1", "-q"};
-  const auto with = [&](std::vector<std::string> extra) {
-    std::vector<std::string> args = run;
-    args.insert(args.end(), extra.begin(), extra.end());
-    return zolt_in(dir.path(), args);
+  const auto with = [&](const std::vector<std::string>& extra) {
+    return zolt_in(dir.path(), zolt::test::with(run, extra));
   };
   ASSERT_EQ(with({"-s", "7"}).exit_code, 0);
   const std::string whole = read_file(dir / "QORI1_300-s7.txt");

@@ -164,6 +164,11 @@ Outcome TerminalRun::wait() {
   return o;
 }
 
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
             const std::filesystem::path& cwd, const std::vector<Limit>& limits, uid_t as_user) {
   Process p(program, args, cwd, limits, as_user);

@@ -83,4 +83,7 @@ class TerminalRun {
 Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
             const std::filesystem::path& cwd, const std::vector<Limit>& limits = {}, uid_t as_user = 0);
 
+// A command line and more arguments after it.
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more);
+
 }  // namespace zolt::test
