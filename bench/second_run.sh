@@ -26,22 +26,17 @@ shift $((OPTIND - 1))
 commands=("$@")
 results=$(mktemp)
 trap 'rm -rf "$folder" "$results"' EXIT
-seconds() {
-  local start=$EPOCHREALTIME
-  (cd "$folder" && eval "$1") >/dev/null || { echo "$0: failed: $1" >&2; exit 1; }
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.3f", b - a}'
-}
+. "$(dirname "$0")/timing.sh"
 for ((r = 0; r < rounds; r++)); do
   for ((k = 0; k < ${#commands[@]}; k++)); do
     c=$(((k + r) % ${#commands[@]}))
     rm -rf "$folder" && mkdir -p "$folder"
-    first=$(seconds "${commands[c]}")
-    second=$(seconds "${commands[c]}")
+    first=$(seconds "$folder" "${commands[c]}")
+    second=$(seconds "$folder" "${commands[c]}")
     echo "$c $first $second" >>"$results"
     echo "round $((r + 1)): ${commands[c]}: $first s, then $second s" >&2
   done
 done
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 printf '%8s %8s %20s  %s\n' "empty s" "second s" "second / empty" command
 for ((c = 0; c < ${#commands[@]}; c++)); do
   ratios=$(awk -v c="$c" '$1 == c {printf "%.3f\n", $3 / $2}' "$results")

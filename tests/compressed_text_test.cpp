@@ -198,9 +198,13 @@ TEST(CompressedText, TextInOrderBesideTheCompressedBytes) {
           const std::lock_guard lock(mutex);
           bytes[t].append(data, size);
         },
-        [&](std::size_t t, const char* data, std::size_t size) {
+        [&](std::size_t t, std::vector<char>& buffer, std::size_t size) {
+          // Taken as a digest's thread takes it, a spare full of other
+          // bytes left in its place.
+          std::vector<char> taken(size % 3 == 0 ? 0 : size + 7, '#');
+          taken.swap(buffer);
           const std::lock_guard lock(mutex);
-          texts[t].append(data, size);
+          texts[t].append(taken.data(), size);
         },
         [](std::size_t) {});
     for (std::size_t t = 0; t < ids.size(); ++t) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -10,9 +11,10 @@
 
 namespace {
 
-// Every piece reaches the thread once, in the order given, whole, though
-// the giver reuses its buffer at once and runs ahead of a slow consumer;
-// finish() returns only once all are consumed.
+// Every piece reaches the thread once, in the order given, whole and only
+// its front bytes, though the giver writes over the buffer it gets back at
+// once and runs ahead of a slow consumer; finish() returns only once all
+// are consumed.
 TEST(HashThread, ConsumesEveryPieceInOrder) {
   std::string consumed;
   std::vector<std::size_t> sizes;
@@ -22,13 +24,17 @@ TEST(HashThread, ConsumesEveryPieceInOrder) {
     sizes.push_back(size);
   });
   std::string given;
-  std::string buffer;
+  std::vector<char> buffer;
   for (int n = 0; n < 300; ++n) {
-    buffer.assign(static_cast<std::size_t>(n % 11) * 97, static_cast<char>('a' + n % 26));
-    buffer += std::to_string(n);
-    given += buffer;
-    thread.give(buffer.data(), buffer.size());
-    buffer.assign(buffer.size(), '#');  // the copy, not the buffer, is consumed
+    std::string piece(static_cast<std::size_t>(n % 11) * 97, static_cast<char>('a' + n % 26));
+    piece += std::to_string(n);
+    given += piece;
+    // The piece at the front of a buffer that holds more.
+    buffer.resize(std::max(buffer.size(), piece.size() + 5));
+    std::copy(piece.begin(), piece.end(), buffer.begin());
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(piece.size()), buffer.end(), '+');
+    thread.give(buffer, piece.size());
+    std::fill(buffer.begin(), buffer.end(), '#');  // what the giver got back is its own
   }
   thread.finish();
   EXPECT_EQ(sizes.size(), 300u);

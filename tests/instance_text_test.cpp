@@ -226,9 +226,12 @@ TEST(PlacedInstanceTexts, InOrderSinkGetsEveryTextInFileOrder) {
     std::mutex mutex;
     zolt::detail::place_instance_texts(
         ids, spans, workers, [](std::size_t, std::uint64_t, const char*, std::size_t, std::uint64_t) {},
-        [&](std::size_t t, const char* data, std::size_t size) {
+        [&](std::size_t t, std::vector<char>& buffer, std::size_t size) {
+          // Taken, another buffer left in its place.
+          std::vector<char> taken(size % 3 == 0 ? 0 : size + 7, '#');
+          taken.swap(buffer);
           const std::lock_guard lock(mutex);
-          texts[t].append(data, size);
+          texts[t].append(taken.data(), size);
           if (done[t] > 0) after_done[t] = true;
         },
         [&](std::size_t t) {
@@ -251,7 +254,7 @@ TEST(PlacedInstanceTexts, InOrderSinkGetsEveryTextInFileOrder) {
     try {
       zolt::detail::place_instance_texts(
           ids, spans, workers, [](std::size_t, std::uint64_t, const char*, std::size_t, std::uint64_t) {},
-          [&](std::size_t t, const char*, std::size_t) {
+          [&](std::size_t t, std::vector<char>&, std::size_t) {
             if (t == 1) throw std::runtime_error("text 1");
             ++passed;
           },

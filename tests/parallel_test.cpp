@@ -47,14 +47,15 @@ TEST_P(InOrder, ConsumesEveryChunkOnceInOrderOneAtATime) {
   std::atomic<int> inside{0};
   bool overlapped = false;
   bool wrong = false;
-  const bool whole =
-      run_in_order(kChunks, GetParam(), fill_chunk, [&](std::size_t c, const char* data, std::size_t size) {
-        if (inside.fetch_add(1) != 0) overlapped = true;
-        if (c != expected || !is_chunk(c, data, size)) wrong = true;
-        ++expected;
-        inside.fetch_sub(1);
-        return true;
-      });
+  const bool whole = run_in_order(kChunks, GetParam(), fill_chunk,
+                                  [&](std::size_t c, std::vector<char>& buffer, std::size_t size) {
+                                    const char* data = buffer.data();
+                                    if (inside.fetch_add(1) != 0) overlapped = true;
+                                    if (c != expected || !is_chunk(c, data, size)) wrong = true;
+                                    ++expected;
+                                    inside.fetch_sub(1);
+                                    return true;
+                                  });
   EXPECT_TRUE(whole);
   EXPECT_EQ(expected, kChunks);
   EXPECT_FALSE(overlapped);
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Workers, InOrder, ::testing::Values(0u, 1u, 2u, 3u, 8u,
 TEST(InOrder, FewerChunksThanWorkers) {
   for (const std::size_t chunks : {0u, 1u, 2u, 5u}) {
     std::vector<std::size_t> seen;
-    run_in_order(chunks, 8, fill_chunk, [&](std::size_t c, const char*, std::size_t) {
+    run_in_order(chunks, 8, fill_chunk, [&](std::size_t c, std::vector<char>&, std::size_t) {
       seen.push_back(c);
       return true;
     });
@@ -79,10 +80,11 @@ TEST(InOrder, FewerChunksThanWorkers) {
 TEST(InOrder, StopsAfterTheChunkWhoseConsumerSaysSo) {
   for (const unsigned workers : {1u, 4u}) {
     std::size_t last = 0;
-    const bool whole = run_in_order(5000, workers, fill_chunk, [&](std::size_t c, const char*, std::size_t) {
-      last = c;
-      return c < 1234;
-    });
+    const bool whole =
+        run_in_order(5000, workers, fill_chunk, [&](std::size_t c, std::vector<char>&, std::size_t) {
+          last = c;
+          return c < 1234;
+        });
     EXPECT_FALSE(whole);
     EXPECT_EQ(last, 1234u) << workers << " workers";
   }
@@ -114,7 +116,7 @@ TEST_P(FailingChunk, ReachesTheCaller) {
           if (f.in_produce && c == f.chunk) throw std::runtime_error("chunk " + std::to_string(c));
           return fill_chunk(c, out);
         },
-        [&](std::size_t c, const char*, std::size_t) {
+        [&](std::size_t c, std::vector<char>&, std::size_t) {
           if (!f.in_produce && c == f.chunk) throw std::runtime_error("chunk " + std::to_string(c));
           ++consumed;
           return true;
@@ -240,7 +242,8 @@ TEST(NoThreads, TheCallingThreadDoesAllTheWork) {
     }
     std::size_t expected = 0;
     bool wrong = false;
-    run_in_order(500, 4, fill_chunk, [&](std::size_t c, const char* data, std::size_t size) {
+    run_in_order(500, 4, fill_chunk, [&](std::size_t c, std::vector<char>& buffer, std::size_t size) {
+      const char* data = buffer.data();
       wrong = wrong || c != expected++ || !is_chunk(c, data, size);
       return true;
     });

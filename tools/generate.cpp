@@ -257,7 +257,9 @@ class Batch {
     // With --manifest, each file's text in order to its digest too.
     detail::InOrderTextSink digest;
     if (manifest_)
-      digest = [&](std::size_t t, const char* data, std::size_t size) { digests_[t]->text(data, size); };
+      digest = [&](std::size_t t, std::vector<char>& buffer, std::size_t size) {
+        digests_[t]->text(buffer, size);
+      };
     try {
       if (o_.compression) {
         detail::stream_compressed_texts(
@@ -441,6 +443,9 @@ class Batch {
 // fifteen took 4.6 to 6.9 s (tmpfs, a busy machine).
 constexpr unsigned kCompressorsPerFile = 5;
 
+// Threads a file keeps busy with --manifest: see write_files().
+constexpr unsigned kManifestThreadsPerFile = 3;
+
 // Files, several at once, each written on all threads: plain text as many
 // files as there are threads, every chunk at its place; compressed text a
 // file for every kCompressorsPerFile threads, each file's bytes in order.
@@ -464,8 +469,13 @@ void write_files(const GenerateOptions& o, Progress& progress, const WaitNotice&
     // (ten files on 15 CPUs: 0.23 to 0.46 s on 10 threads, 0.34 to 0.64 s on
     // 15), while a file alone gains one that makes the next chunk while the
     // other writes.
-    // Compressors take every thread there is.
-    return batch.write(o.compression ? threads : std::min(threads, std::max(files, 2u)), progress);
+    // With --manifest, each chunk's writer also hashes it in its turn, as
+    // long again as making and writing it: a file then keeps three threads
+    // busy (ten files on 15 CPUs: 0.38 s on one thread a file, 0.27 s on
+    // three or four; a file alone: 0.35 s on one, 0.19-0.20 s on two,
+    // 0.18 s on three or four). Compressors take every thread there is.
+    const unsigned per_file = manifest ? kManifestThreadsPerFile : 1;
+    return batch.write(o.compression ? threads : std::min(threads, std::max(files * per_file, 2u)), progress);
   });
 }
 

@@ -24,22 +24,20 @@ HashThread::~HashThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void HashThread::give(const char* data, std::size_t size) {
+void HashThread::give(std::vector<char>& buffer, std::size_t size) {
   if (!thread_.joinable()) {
-    consume_(data, size);
+    consume_(buffer.data(), size);
     return;
   }
+  std::vector<char> spare;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return queue_.size() < kHeld; });
-  std::vector<char> piece;
   if (!spare_.empty()) {
-    piece = std::move(spare_.back());
+    spare = std::move(spare_.back());
     spare_.pop_back();
   }
-  lock.unlock();
-  piece.assign(data, data + size);
-  lock.lock();
-  queue_.push_back(std::move(piece));
+  queue_.push_back({std::move(buffer), size});
+  buffer = std::move(spare);
   changed_.notify_all();
 }
 
@@ -53,14 +51,14 @@ void HashThread::run() {
   for (;;) {
     changed_.wait(lock, [&] { return stop_ || !queue_.empty(); });
     if (queue_.empty()) return;
-    std::vector<char> piece = std::move(queue_.front());
+    Piece piece = std::move(queue_.front());
     queue_.pop_front();
     busy_ = true;
     lock.unlock();
-    consume_(piece.data(), piece.size());
+    consume_(piece.bytes.data(), piece.size);
     lock.lock();
     busy_ = false;
-    spare_.push_back(std::move(piece));
+    spare_.push_back(std::move(piece.bytes));
     changed_.notify_all();
   }
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Bytes consumed in order on a thread of their own: the writer's thread
-// hands over a copy and goes on making text while the digest is made, at
-// most a few chunks behind, so that the slower hashing takes a CPU of its
-// own instead of the writer's time.
+// hands over its buffer, takes a spare one in exchange and goes on making
+// text while the digest is made, at most a few chunks behind, so that the
+// slower hashing takes a CPU of its own instead of the writer's time.
 #pragma once
 
 #include <condition_variable>
@@ -28,8 +28,10 @@ class HashThread {
   HashThread(const HashThread&) = delete;
   HashThread& operator=(const HashThread&) = delete;
 
-  // A copy of the bytes for consume(); one call at a time.
-  void give(const char* data, std::size_t size);
+  // The front `size` bytes of `buffer` for consume(), the buffer taken and
+  // a spare one (of a piece consumed, or empty) left in its place; one
+  // call at a time.
+  void give(std::vector<char>& buffer, std::size_t size);
   // Returns once every piece given is consumed.
   void finish();
 
@@ -39,7 +41,11 @@ class HashThread {
   std::function<void(const char*, std::size_t)> consume_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::vector<char>> queue_;   // given, not consumed
+  struct Piece {
+    std::vector<char> bytes;
+    std::size_t size;  // the front bytes given
+  };
+  std::deque<Piece> queue_;               // given, not consumed
   std::vector<std::vector<char>> spare_;  // consumed, kept for reuse
   bool busy_ = false;                     // consume() is running
   bool stop_ = false;

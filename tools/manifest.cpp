@@ -43,8 +43,8 @@ std::vector<ManifestRecord> describe_set(const GenerateOptions& o) {
       digests.push_back(std::make_unique<FileDigest>(o.compression.has_value()));
     }
     const std::vector<PairSpan> spans(ids.size(), span);
-    const auto text = [&](std::size_t t, const char* data, std::size_t size) {
-      digests[t]->text(data, size);
+    const auto text = [&](std::size_t t, std::vector<char>& buffer, std::size_t size) {
+      digests[t]->text(buffer, size);
     };
     const auto none = [](std::size_t) {};
     if (o.compression) {

@@ -65,7 +65,7 @@ void FileDigest::file(const char* data, std::size_t size) {
 
 ManifestRecord FileDigest::record(std::string name, const InstanceId& id, const std::optional<Part>& part,
                                   PairSpan lines) {
-  text_thread_.finish();
+  if (text_thread_) text_thread_->finish();
   if (file_) hash_prefix();
   if (!prefix_failure_.empty()) throw Error(prefix_failure_);
   ManifestRecord r{std::move(name), id, part, lines, 0, "", text_bytes_, text_.hex()};

@@ -28,17 +28,28 @@ inline constexpr const char* kManifestJsonName = "SHA256SUMS.json";
 // file order, one call at a time.
 class FileDigest {
  public:
-  explicit FileDigest(bool compressed)
-      : compressed_(compressed),
-        text_thread_([this](const char* data, std::size_t size) { take(data, size); }) {}
+  explicit FileDigest(bool compressed) : compressed_(compressed) {
+    if (compressed) text_thread_.emplace([this](const char* data, std::size_t size) { take(data, size); });
+  }
 
   // What the file held before this run appends to it, read in order (while
   // the append's lock is held) before its first new bytes are hashed: the
   // file's digest covers every copy.
   void existing(const ExistingContent& content);
-  // The text of this run's copy, before compression, hashed on a thread of
-  // its own.
-  void text(const char* data, std::size_t size) { text_thread_.give(data, size); }
+  // The text of this run's copy, before compression: the front `size`
+  // bytes of `buffer`, a chunk buffer. Plain text is hashed on the caller's
+  // thread, a writer's in its turn, while the chunk is in its cache (ten
+  // 5000-point files on 15 CPUs: 0.27 s, where a thread of its own for each
+  // file, given a copy of every chunk, took 0.36 s). A compressor's text
+  // goes to a thread of its own, its buffer swapped for a spare one, since
+  // a digest in the turn would hold up the compressor that the turn feeds.
+  void text(std::vector<char>& buffer, std::size_t size) {
+    if (text_thread_) {
+      text_thread_->give(buffer, size);
+    } else {
+      take(buffer.data(), size);
+    }
+  }
   // A compressed file's bytes (plain text's are its text).
   void file(const char* data, std::size_t size);
 
@@ -59,7 +70,7 @@ class FileDigest {
   std::uint64_t prefix_bytes_ = 0;
   std::string prefix_failure_;
   std::uint64_t bytes_ = 0;
-  HashThread text_thread_;  // last: it stops before the digests go
+  std::optional<HashThread> text_thread_;  // last: it stops before the digests go
 };
 
 class RunManifest {

@@ -167,7 +167,7 @@ void run_parallel(unsigned count, const std::function<void(unsigned)>& body) {
 
 bool run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
-                  const std::function<bool(std::size_t, const char*, std::size_t)>& consume) {
+                  const std::function<bool(std::size_t, std::vector<char>&, std::size_t)>& consume) {
   if (chunks == 0) return true;
   const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(
       workers == 0 ? default_workers() : workers, 1, std::min<std::size_t>(chunks, 256)));
@@ -213,7 +213,7 @@ bool run_in_order(std::size_t chunks, unsigned workers,
           w.asleep = false;
         }
         if (stop) return;
-        if (!consume(c, buffer.bytes.data(), size)) {
+        if (!consume(c, buffer.bytes, size)) {
           stop_all();
           return;
         }

@@ -37,14 +37,16 @@ unsigned default_workers();
 // and consumes them in chunk order, one at a time. A chunk is made with
 // produce(chunk, buffer), which fills the front of the buffer (one per
 // thread, kept from chunk to chunk) and returns the bytes it filled, and
-// consumed with consume(chunk, data, size) by the thread that made it, while
-// the bytes are still in its cache. Threads that cannot be started are done
-// without. When consume returns false, no further chunk is consumed and
-// false is returned; an exception from either side stops the run the same
-// way and is rethrown here.
+// consumed with consume(chunk, buffer, size) by the thread that made it,
+// while the bytes are still in its cache: the chunk is the front `size`
+// bytes of the buffer, and consume may swap the buffer for another vector
+// (keeping the bytes), in which the thread then makes its next chunk.
+// Threads that cannot be started are done without. When consume returns
+// false, no further chunk is consumed and false is returned; an exception
+// from either side stops the run the same way and is rethrown here.
 bool run_in_order(std::size_t chunks, unsigned workers,
                   const std::function<std::size_t(std::size_t, std::vector<char>&)>& produce,
-                  const std::function<bool(std::size_t, const char*, std::size_t)>& consume);
+                  const std::function<bool(std::size_t, std::vector<char>&, std::size_t)>& consume);
 
 // Runs work(item, buffer) for items 0 ... items - 1 on `workers` threads
 // (0: one per CPU), each item taken by the next free thread in item order,

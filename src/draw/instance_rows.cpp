@@ -31,8 +31,8 @@ void stream_instance_rows(const InstanceId& id, unsigned jobs, const RowSink& si
         detail::fill_rows(id, magnitudes, first, count, reinterpret_cast<double*>(out.data()));
         return static_cast<std::size_t>(count) * row_bytes;
       },
-      [&](std::size_t b, const char* data, std::size_t size) {
-        sink(reinterpret_cast<const double*>(data), static_cast<int>(b) * block,
+      [&](std::size_t b, std::vector<char>& rows, std::size_t size) {
+        sink(reinterpret_cast<const double*>(rows.data()), static_cast<int>(b) * block,
              static_cast<int>(size / row_bytes));
         return true;
       });

@@ -89,7 +89,7 @@ void stream_compressed_texts(const std::vector<InstanceId>& ids, const std::vect
   struct GivenUp {};
   run_parallel(count, [&](unsigned t) {
     TextBytes text;
-    if (in_order) text = [&, t](const char* data, std::size_t size) { in_order(t, data, size); };
+    if (in_order) text = [&, t](std::vector<char>& buffer, std::size_t size) { in_order(t, buffer, size); };
     try {
       stream_compressed_text(
           ids[t], pairs[t], each,

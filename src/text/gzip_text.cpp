@@ -49,31 +49,39 @@ bool stream_gzip_text(const TextChunks& chunks, int level, unsigned threads, con
     // No lines still make a gzip file: one member of nothing.
     std::vector<char> member;
     const std::size_t size = deflate_member("", 0, level, member);
-    if (text) text("", 0);
+    if (text) {
+      std::vector<char> none;
+      text(none, 0);
+    }
     return sink(member.data(), size, chunks.end_pair(), 0);
   }
-  // With `text`, each member is followed in its buffer by its text, which
-  // the same thread then hands over: the member's size is kept by chunk.
-  std::vector<std::size_t> member_sizes(text ? chunks.count() : 0);
+  // With `text`, each member follows its text in its buffer: the member is
+  // written, and then the buffer, its text at the front, handed over by the
+  // same thread. The text's size is kept by chunk.
+  std::vector<std::size_t> text_sizes(text ? chunks.count() : 0);
   return run_in_order(
       chunks.count(), threads,
-      [&](std::size_t chunk, std::vector<char>& member) {
+      [&](std::size_t chunk, std::vector<char>& out) {
         // Each thread keeps its text buffer, as run_in_order() keeps the
         // members'.
         thread_local std::vector<char> plain;
         const std::size_t size = chunks.make(chunk, plain);
+        if (!text) return deflate_member(plain.data(), size, level, out);
+        thread_local std::vector<char> member;
         const std::size_t packed = deflate_member(plain.data(), size, level, member);
-        if (!text) return packed;
-        member_sizes[chunk] = packed;
-        member.resize(std::max(member.size(), packed + size));
-        std::copy_n(plain.data(), size, member.data() + packed);
-        return packed + size;
+        text_sizes[chunk] = size;
+        out.resize(std::max(out.size(), size + packed));
+        std::copy_n(plain.data(), size, out.data());
+        std::copy_n(member.data(), packed, out.data() + size);
+        return size + packed;
       },
-      [&](std::size_t chunk, const char* data, std::size_t size) {
+      [&](std::size_t chunk, std::vector<char>& out, std::size_t size) {
         const PairRange range = chunks.pairs(chunk);
-        if (!text) return sink(data, size, range.first, range.count);
-        text(data + member_sizes[chunk], size - member_sizes[chunk]);
-        return sink(data, member_sizes[chunk], range.first, range.count);
+        if (!text) return sink(out.data(), size, range.first, range.count);
+        const std::size_t text_size = text_sizes[chunk];
+        const bool more = sink(out.data() + text_size, size - text_size, range.first, range.count);
+        text(out, text_size);
+        return more;
       });
 }
 

@@ -149,9 +149,9 @@ std::vector<Item> interleaved(const std::vector<const TextChunks*>& texts) {
 bool stream_text(const TextChunks& text, unsigned workers, const TextSink& sink) {
   return run_in_order(
       text.count(), workers, [&](std::size_t chunk, std::vector<char>& out) { return text.make(chunk, out); },
-      [&](std::size_t chunk, const char* data, std::size_t size) {
+      [&](std::size_t chunk, std::vector<char>& bytes, std::size_t size) {
         const PairRange range = text.pairs(chunk);
-        return sink(data, size, range.first, range.count);
+        return sink(bytes.data(), size, range.first, range.count);
       });
 }
 
@@ -175,7 +175,7 @@ void place_texts(const std::vector<const TextChunks*>& texts, unsigned workers, 
       place(t, *at, buffer.data(), size, texts[t]->pairs(c).count);
       if (in_order) {
         if (!offsets.take_turn(t, c)) return;
-        in_order(t, buffer.data(), size);
+        in_order(t, buffer, size);
         offsets.pass(t);
       }
       if (left[t].fetch_sub(1) == 1) done(t);

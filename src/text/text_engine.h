@@ -16,11 +16,14 @@
 namespace zolt::detail {
 
 // Receives the text of text number `text` in file order, one call at a time
-// for each text, from the thread that made the bytes.
-using InOrderTextSink = std::function<void(std::size_t text, const char* data, std::size_t size)>;
+// for each text, from the thread that made the bytes: the front `size` bytes
+// of `buffer`, that thread's chunk buffer, which the receiver may swap for
+// another vector to keep the bytes without a copy (the thread makes its next
+// chunk in what it is given).
+using InOrderTextSink = std::function<void(std::size_t text, std::vector<char>& buffer, std::size_t size)>;
 
 // The same for a single text.
-using TextBytes = std::function<void(const char* data, std::size_t size)>;
+using TextBytes = std::function<void(std::vector<char>& buffer, std::size_t size)>;
 
 // Hands the chunks of `text`, made on `workers` threads (0: default_workers()),
 // to `sink` in file order. Returns false when the sink stopped it.
@@ -37,7 +40,7 @@ bool stream_text(const TextChunks& text, unsigned workers, const TextSink& sink)
 // texts before t are finished, and the exception of the earliest text that
 // failed is rethrown here.
 //
-// With `in_order`, each chunk of texts[t] also goes to in_order(t, data,
+// With `in_order`, each chunk of texts[t] also goes to in_order(t, buffer,
 // size) after `place`, in file order, before done(t): a chunk's thread waits
 // there for the chunk before it to pass, so that nothing is copied and no
 // more chunks are held than there are threads.

@@ -64,9 +64,11 @@ bool stream_zstd_text(const TextChunks& chunks, int level, unsigned threads, con
   // work, on libzstd's, which take the text as it comes in order.
   const bool whole = run_in_order(
       chunks.count(), 0, [&](std::size_t chunk, std::vector<char>& made) { return chunks.make(chunk, made); },
-      [&](std::size_t chunk, const char* data, std::size_t size) {
-        if (text) text(data, size);
-        compress(ZSTD_inBuffer{data, size, 0}, ZSTD_e_continue);
+      [&](std::size_t chunk, std::vector<char>& made, std::size_t size) {
+        // The compressor has taken the bytes once it returns: `text` may
+        // then take the buffer.
+        compress(ZSTD_inBuffer{made.data(), size, 0}, ZSTD_e_continue);
+        if (text) text(made, size);
         const PairRange range = chunks.pairs(chunk);
         return sink(got.data(), got.size(), range.first, range.count);
       });
