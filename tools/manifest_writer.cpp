@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/file_lock.h"
 #include "common/file_system.h"
 #include "common/system_error.h"
 #include "common/utf8_path.h"
@@ -204,6 +205,41 @@ bool make_if_missing(const std::string& path) {
   return false;
 }
 
+// The turns of the runs that update one folder's manifests, where the lock
+// of SHA256SUMS cannot give them (Windows): there a run that waits for it
+// holds the file open, and an open file is not replaced, only moved aside,
+// which leaves the name free for a moment in which a third run would find
+// no manifest. A file that is never replaced, ".SHA256SUMS.lock", is locked
+// instead, before SHA256SUMS is made or opened; it stays, empty.
+class ManifestTurn {
+ public:
+  ManifestTurn(const std::string& folder, const WaitNotice& notice) {
+    if (detail::fs::replaces_open_files()) return;
+    const std::string path = folder + "/." + kManifestName + ".lock";
+    namespace fs = detail::fs;
+    for (unsigned attempt = 0; fd_ < 0; ++attempt) {
+      fd_ = fs::open_file(path, fs::kReadWrite | fs::kCreateNew);
+      if (fd_ < 0 && errno == EEXIST) fd_ = fs::open_file(path, fs::kReadWrite);
+      if (fd_ < 0 && (errno != ENOENT || attempt == 100))
+        detail::throw_system_error("cannot open", path, errno);
+    }
+    try {
+      detail::take_lock(fd_, fs::LockKind::exclusive, path, notice);
+    } catch (...) {
+      fs::close_file(fd_);
+      throw;
+    }
+  }
+  ~ManifestTurn() {
+    if (fd_ >= 0) detail::fs::close_file(fd_);
+  }
+  ManifestTurn(const ManifestTurn&) = delete;
+  ManifestTurn& operator=(const ManifestTurn&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 void RunManifest::save() {
@@ -211,6 +247,7 @@ void RunManifest::save() {
   if (records_.empty()) return;
   const std::string sums_path = o_.folder + "/" + kManifestName;
   const std::string json_path = o_.folder + "/" + kManifestJsonName;
+  const ManifestTurn turn(o_.folder, notice_);
   const bool made = make_if_missing(sums_path);
   try {
     write_manifests(sums_path, json_path);

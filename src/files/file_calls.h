@@ -27,6 +27,11 @@ int stop_appending(int fd) noexcept;
 // False where the file system has no such attribute or cannot tell.
 bool append_only(int fd) noexcept;
 
+// Whether rename_replacing() replaces a file that another process holds
+// open: always on POSIX; never on Windows, which moves such a file (through
+// handles that share its deletion) but replaces none.
+bool replaces_open_files() noexcept;
+
 // Removes the name `path`; renames `from` to `to`, replacing what `to`
 // names, or only when `to` is free (EEXIST otherwise).
 int remove_name(const std::string& path) noexcept;

@@ -41,6 +41,8 @@ long long write_some_at(int fd, const char* data, std::size_t size, std::uint64_
   return ::pwrite(fd, data, size, static_cast<off_t>(offset));
 }
 
+bool replaces_open_files() noexcept { return true; }
+
 bool append_only(int fd) noexcept {
 #if defined(__linux__) && defined(FS_IOC_GETFLAGS)
   // The kernel reads and writes an int, whatever the request's type says.

@@ -30,6 +30,8 @@ int truncate_to(int fd, std::uint64_t size) noexcept {
 // Windows has no such attribute: a read-only file is refused when opened.
 bool append_only(int) noexcept { return false; }
 
+bool replaces_open_files() noexcept { return false; }
+
 long long append_some(int fd, const char* data, std::size_t size, std::uint64_t& end) noexcept {
   const HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return -1;

@@ -26,12 +26,13 @@ std::string folder_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// ".NAME.partial-PID-N" beside `path`.
-std::string hidden_name(const std::string& path, unsigned attempt) {
+// ".NAME.KIND-PID-N" beside `path`.
+std::string hidden_name(const std::string& path, unsigned attempt, const char* kind = "partial") {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return folder + "." + name + ".partial-" + std::to_string(fs::process_id()) + "-" + std::to_string(attempt);
+  return folder + "." + name + "." + kind + "-" + std::to_string(fs::process_id()) + "-" +
+         std::to_string(attempt);
 }
 
 bool exists(const std::string& path) {
@@ -50,6 +51,29 @@ constexpr unsigned kAttempts = 100;
 [[noreturn]] void throw_replaced(const std::string& path) {
   throw Error("cannot replace " + path + ": it was removed or replaced " + std::to_string(kAttempts) +
               " times while this run waited for it");
+}
+
+// Puts `from` in the place of the file `to` names by moving that file aside
+// first, to ".NAME.replaced-PID-N", and removing its name after: where a
+// file that is open cannot be replaced, but moved (Windows, through handles
+// that share its deletion, as all of ZOLT's do). When the new file cannot
+// be put in place (another writer created `to` in the moment between the
+// moves and holds it open), the old one is put back if it can be; its name
+// is removed only once the new file is in place.
+int replace_by_moving_aside(const std::string& from, const std::string& to) {
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string aside = hidden_name(to, attempt, "replaced");
+    int err = fs::rename_no_replace(to, aside);
+    if (err == EEXIST && attempt < kAttempts) continue;
+    if (err != 0) return err;
+    err = fs::rename_replacing(from, to);
+    if (err != 0) {
+      fs::rename_no_replace(aside, to);
+      return err;
+    }
+    fs::remove_name(aside);
+    return 0;
+  }
 }
 
 }  // namespace
@@ -231,11 +255,20 @@ void NewFile::put_in_place() {
     }
   }
   int err = fs::rename_replacing(f.remove_path, path_);
+  if (err == EACCES && old_fd_ >= 0 && !fs::replaces_open_files()) {
+    // Windows replaces no file that is open, even through handles that share
+    // its deletion: this run's own, which holds the lock, and those of
+    // writers waiting for it. It moves one, though: the old file goes aside
+    // with its lock still held, so that a writer waiting for it wakes to find
+    // it no longer named and starts again with the new one, as on POSIX.
+    // One that comes in the moment between the moves finds no file, and
+    // replaces this one at its own commit.
+    err = replace_by_moving_aside(f.remove_path, path_);
+  }
   if (err == EACCES && old_fd_ >= 0) {
-    // Windows refuses to replace a file that is open, even through a handle
-    // that shares its deletion: the old file's lock is given up for the
-    // rename. A writer that takes it in that moment finds its file removed
-    // at its commit, and fails.
+    // A file system that moves no open file either: the lock is given up for
+    // the rename. A writer that takes it in that moment finds its file
+    // removed at its commit, and fails.
     fs::close_file(std::exchange(old_fd_, -1));
     err = fs::rename_replacing(f.remove_path, path_);
   }
