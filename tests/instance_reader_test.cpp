@@ -502,6 +502,17 @@ TEST(InstanceReader, DecompressesGzipAndZstdFromAnySource) {
     const std::string got = message_of([&, b = bytes] { zolt::read_instance_text(b, "z"); });
     EXPECT_EQ(got.substr(0, message.size()), message) << got;
   }
+  // The window refused is told apart from other damage, with what it asks
+  // for, so that a caller can give its own advice.
+  try {
+    zolt::read_instance_text(huge_window, "z");
+    ADD_FAILURE() << "read";
+  } catch (const zolt::ZstdWindowTooLarge& e) {
+    EXPECT_EQ(e.window(), 10448351135499550721U);
+    EXPECT_EQ(
+        e.reason(),
+        "z: the zstd data needs a window larger than the maximum (10448351135499550721 > 134217728 bytes)");
+  }
 }
 
 // Unused under the sanitizers, which need more address space than a limit

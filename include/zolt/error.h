@@ -3,6 +3,7 @@
 // ready to be printed after the program's name.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,25 @@ class ZOLT_API SystemError : public Error {
 class ZOLT_API OutOfMemory : public Error {
  public:
   using Error::Error;
+};
+
+// An Error for zstd data whose frame asks for a larger window than the
+// memory allowed for reading it (the zstd memory of an InstanceSource or of
+// ReadOptions). what() says so as zstd's command does, with its advice
+// ("zstd allows it with --long=30 or --memory=1024MB"); reason() is the
+// message without the advice, and window() the window the frame asks for
+// in bytes (0 when the frame does not say), so that a caller can say how
+// to allow it in its own terms.
+class ZOLT_API ZstdWindowTooLarge : public Error {
+ public:
+  ZstdWindowTooLarge(const std::string& reason, const std::string& advice, std::uint64_t window)
+      : Error(advice.empty() ? reason : reason + "; " + advice), reason_(reason), window_(window) {}
+  const std::string& reason() const noexcept { return reason_; }
+  std::uint64_t window() const noexcept { return window_; }
+
+ private:
+  std::string reason_;
+  std::uint64_t window_;
 };
 
 // What a failure says in one line: a zolt::Error's message, "out of memory"

@@ -2,8 +2,12 @@
 // zolt::Error becomes zolt.Error, a ValueError with the library's message;
 // a zolt::SystemError becomes the OSError subclass of its errno
 // (FileNotFoundError, PermissionError, ...), and a zolt::OutOfMemory a
-// MemoryError, with the same message.
+// MemoryError, with the same message. A zolt::ZstdWindowTooLarge says how
+// to allow the window in Python's words: zstd_memory=, not the command's
+// --memory.
+#include <cstdint>
 #include <exception>
+#include <string>
 
 #include "bindings.h"
 #include "zolt/error.h"
@@ -16,8 +20,18 @@ namespace {
 
 // A message names files by the file system's bytes, which need not be
 // UTF-8: they come back as os.fsdecode() gives a name.
-py::object message_of(const std::exception& e) {
-  return py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(e.what()));
+py::object message_of(const char* message) {
+  return py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(message));
+}
+py::object message_of(const std::exception& e) { return message_of(e.what()); }
+
+// The largest zstd_memory= (zolt/__init__.py), zstd's largest window.
+constexpr std::uint64_t kMaxZstdMemory = std::uint64_t{1} << 31;
+
+std::string in_python_words(const ZstdWindowTooLarge& e) {
+  if (e.window() == 0) return e.reason();
+  if (e.window() > kMaxZstdMemory) return e.reason() + "; no zstd window is that large";
+  return e.reason() + "; zstd_memory=" + std::to_string(e.window()) + " allows it";
 }
 
 }  // namespace
@@ -34,6 +48,8 @@ void bind_errors(py::module_& m) {
       PyErr_SetObject(PyExc_OSError, args.ptr());
     } catch (const OutOfMemory& e) {
       PyErr_SetObject(PyExc_MemoryError, message_of(e).ptr());
+    } catch (const ZstdWindowTooLarge& e) {
+      PyErr_SetObject(error.ptr(), message_of(in_python_words(e).c_str()).ptr());
     } catch (const Error& e) {
       PyErr_SetObject(error.ptr(), message_of(e).ptr());
     }

@@ -97,7 +97,11 @@ def test_zstd_memory_allows_a_long_window_wherever_files_are_read(tmp_path):
         "verify": lambda source, **kw: zolt.verify(source, type="I", points=30, instance=1, seed=4, **kw),
         "score": lambda source, **kw: zolt.score(source, subset, **kw).hundredths,
     }
-    refused = r"the zstd data needs a window larger than the maximum \(1073741824 > 134217728 bytes\)"
+    # With Python's way to allow it, not the command's --memory.
+    refused = (
+        r"the zstd data needs a window larger than the maximum \(1073741824 > 134217728 bytes\); "
+        r"zstd_memory=1073741824 allows it$"
+    )
     for name, call in calls.items():
         want = call(path)
         # A path, and a binary file object (made anew: each call reads it to its end).

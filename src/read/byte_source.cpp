@@ -239,11 +239,13 @@ class ZstdSource final : public ByteSource {
     const std::uint64_t window =
         starts ? frame_window(static_cast<const unsigned char*>(in_.src) + frame, in_.size - frame) : 0;
     if (window == 0) {
-      throw Error(name_ + ": the zstd data needs a window larger than the maximum (" +
-                  std::to_string(memory_) + " bytes)");
+      throw ZstdWindowTooLarge(name_ + ": the zstd data needs a window larger than the maximum (" +
+                                   std::to_string(memory_) + " bytes)",
+                               "", 0);
     }
-    throw Error(name_ + ": the zstd data needs a window larger than the maximum (" + std::to_string(window) +
-                " > " + std::to_string(memory_) + " bytes); " + allow_advice(window));
+    throw ZstdWindowTooLarge(name_ + ": the zstd data needs a window larger than the maximum (" +
+                                 std::to_string(window) + " > " + std::to_string(memory_) + " bytes)",
+                             allow_advice(window), window);
   }
 
   std::unique_ptr<ByteSource> raw_;
