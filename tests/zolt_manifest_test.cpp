@@ -132,6 +132,25 @@ TEST(ZoltGenerateManifest, RunsIntoOneFolderKeepEachOthersLines) {
   EXPECT_EQ(read_file(dir / "SHA256SUMS"), "not a manifest\n");
 }
 
+// A run that goes on after another has appended to one of its files leaves
+// that file's new line: each save writes only the lines of files committed
+// since the one before. Run A writes files 1 to 8 one at a time; once file
+// 1 is listed, B appends its second copy while A writes the others.
+TEST(ZoltGenerateManifest, ALaterRunsLineIsNotWrittenOver) {
+  TempDir dir;
+  const Outcome runs = zolt::test::run(
+      "/bin/sh",
+      {"-c",
+       "\"$0\" generate -q --manifest -t I -n 1500 -s 5 -i 1-8 -j 1 & a=$!; "
+       "while [ ! -s SHA256SUMS ]; do sleep 0.01; done; "
+       "\"$0\" generate -q --manifest -t I -n 1500 -s 5 -i 1 -j 1 || exit 3; wait $a || exit 4",
+       ZOLT_CLI},
+      dir.path());
+  ASSERT_EQ(runs.exit_code, 0) << runs.err;
+  EXPECT_EQ(zolt_in(dir.path(), {"verify", "QORI1_1500-s5.txt"}).out, "QORI1_1500-s5.txt: ok (2 copies)\n");
+  expect_set_checks(dir.path(), 8);
+}
+
 // Names that hold a line end, a backslash or a carriage return are written
 // escaped, as sha256sum writes them, so that both checkers read them back
 // and later runs into the folder still take the manifest.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "common/file_lock.h"
@@ -77,7 +78,7 @@ ManifestRecord FileDigest::record(std::string name, const InstanceId& id, const 
 
 void RunManifest::add(ManifestRecord record) {
   const std::lock_guard lock(mutex_);
-  records_.push_back(std::move(record));
+  unsaved_.push_back(std::move(record));
 }
 
 void RunManifest::add_existing(const std::string& path, int tt) {
@@ -123,15 +124,18 @@ std::vector<std::string> merged(const std::vector<std::string>& old,
                                 NameOf name_of) {
   std::vector<std::string> lines;
   std::vector<bool> placed(added.size(), false);
+  // By name, so that a folder of many files is merged in one pass.
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t a = 0; a < added.size(); ++a) index.emplace(added[a].first, a);
   for (std::size_t n = 0; n < old.size(); ++n) {
     const std::string& line = old[n];
     const std::string name = name_of(n, line);
-    const auto it = std::find_if(added.begin(), added.end(), [&](const auto& a) { return a.first == name; });
-    if (it == added.end()) {
+    const auto it = index.find(name);
+    if (it == index.end()) {
       lines.push_back(line);
-    } else if (!placed[static_cast<std::size_t>(it - added.begin())]) {
-      placed[static_cast<std::size_t>(it - added.begin())] = true;
-      lines.push_back(it->second);
+    } else if (!placed[it->second]) {
+      placed[it->second] = true;
+      lines.push_back(added[it->second].second);
     }
   }
   for (std::size_t a = 0; a < added.size(); ++a) {
@@ -244,13 +248,14 @@ class ManifestTurn {
 
 void RunManifest::save() {
   const std::lock_guard lock(mutex_);
-  if (records_.empty()) return;
+  if (unsaved_.empty()) return;
   const std::string sums_path = o_.folder + "/" + kManifestName;
   const std::string json_path = o_.folder + "/" + kManifestJsonName;
   const ManifestTurn turn(o_.folder, notice_);
   const bool made = make_if_missing(sums_path);
   try {
     write_manifests(sums_path, json_path);
+    unsaved_.clear();
   } catch (...) {
     // An empty SHA256SUMS is no manifest: sha256sum -c refuses it.
     if (made) {
@@ -277,8 +282,8 @@ void RunManifest::write_manifests(const std::string& sums_path, const std::strin
   std::error_code none;
   const std::string old_json =
       std::filesystem::exists(detail::utf8_path(json_path), none) ? read_whole(json_path) : "";
-  const std::string new_sums = merged_sums(sums_path, read_whole(sums_path), records_);
-  const std::string new_json = merged_json(json_path, old_json, records_, o_);
+  const std::string new_sums = merged_sums(sums_path, read_whole(sums_path), unsaved_);
+  const std::string new_json = merged_json(json_path, old_json, unsaved_, o_);
   json.write(new_json.data(), new_json.size());
   sums.write(new_sums.data(), new_sums.size());
   json.commit();

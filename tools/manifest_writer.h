@@ -83,12 +83,14 @@ class RunManifest {
   // file's digest, its text made for the text's.
   void add_existing(const std::string& path, int tt);
 
-  // Puts the records into the folder's manifests: the lines of other files
-  // kept, those of this run's files replaced or added, under the lock of
-  // SHA256SUMS, each manifest written whole beside the old one and renamed
-  // over it, so that runs writing into one folder at once all keep their
-  // lines. Nothing when the run committed nothing. Throws zolt::Error when
-  // a manifest cannot be read or written, or holds lines of another form.
+  // Puts the records not saved yet into the folder's manifests: the lines of
+  // other files kept, those of these files replaced or added, under the
+  // lock of SHA256SUMS, each manifest written whole beside the old one and
+  // renamed over it, so that runs writing into one folder at once all keep
+  // their lines. A record saved once is not written again: another run may
+  // have changed its file and its line since. Nothing when there is none.
+  // Throws zolt::Error when a manifest cannot be read or written, or holds
+  // lines of another form; its records are then saved by the next call.
   void save();
 
   // Refuses, before any file is written, manifests that could not be
@@ -102,7 +104,7 @@ class RunManifest {
   const GenerateOptions& o_;
   WaitNotice notice_;
   std::mutex mutex_;
-  std::vector<ManifestRecord> records_;
+  std::vector<ManifestRecord> unsaved_;
 };
 
 }  // namespace zolt::tool

@@ -68,7 +68,9 @@ int replace_by_moving_aside(const std::string& from, const std::string& to) {
     if (err != 0) return err;
     err = fs::rename_replacing(from, to);
     if (err != 0) {
-      fs::rename_no_replace(aside, to);
+      // Put back, unless another writer's newer file took the name
+      // meanwhile: the old one is then no one's any more.
+      if (fs::rename_no_replace(aside, to) == EEXIST) fs::remove_name(aside);
       return err;
     }
     fs::remove_name(aside);
@@ -233,8 +235,11 @@ void NewFile::put_in_place() {
     if (err != EEXIST) detail::throw_system_error("cannot create", path_, err);
     if (existing_ == Existing::refuse) refuse_existing(path_);
     lock_existing();
+    // Gone again (moved aside by another writer's commit, or removed): the
+    // name is tried once more.
+    if (old_fd_ < 0) continue;
     const std::lock_guard lock(f.mutex);
-    if (old_fd_ >= 0) err = fs::set_permissions(f.fd, old_mode_);
+    err = fs::set_permissions(f.fd, old_mode_);
     if (err != 0) detail::throw_system_error("cannot keep the permissions of", path_, err);
   }
   const std::lock_guard lock(f.mutex);

@@ -62,12 +62,13 @@ bool stream_gzip_text(const TextChunks& chunks, int level, unsigned threads, con
   return run_in_order(
       chunks.count(), threads,
       [&](std::size_t chunk, std::vector<char>& out) {
-        // Each thread keeps its text buffer, as run_in_order() keeps the
-        // members'.
-        thread_local std::vector<char> plain;
+        // Buffers of the chunk's own, not the thread's: MinGW's thread_local
+        // objects crashed threads at their exit under Wine, with files cut
+        // short. Their cost is nothing beside deflate's.
+        std::vector<char> plain;
         const std::size_t size = chunks.make(chunk, plain);
         if (!text) return deflate_member(plain.data(), size, level, out);
-        thread_local std::vector<char> member;
+        std::vector<char> member;
         const std::size_t packed = deflate_member(plain.data(), size, level, member);
         text_sizes[chunk] = size;
         out.resize(std::max(out.size(), size + packed));
