@@ -122,12 +122,30 @@ TEST(ZoltGenerateFullDisk, LeavesWhatOneFileAfterAnotherLeaves) {
 // empty one (sha256sum -c refuses it), never a file written twice because
 // its line could not be saved.
 TEST(ZoltGenerateFullDisk, TheManifestsNeverMisleadWhenTheDiskFills) {
+  const std::vector<std::string> run{"generate", "-q", "--manifest", "-t", "I",  "-n",
+                                     "300",      "-s", "1",          "-i", "1-2"};
+  bool unlisted = false;  // some filler leaves the files whole but unlisted
   for (int filler = 335872; filler <= 372736; filler += 4096) {
     const SmallDisk disk("2m");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
     zolt::test::write_file(disk.path() / "filler", std::string(static_cast<std::size_t>(filler), '\0'));
-    zolt::test::run(kZolt, {"generate", "-q", "--manifest", "-t", "I", "-n", "300", "-s", "1", "-i", "1-2"},
-                    disk.path());
+    const Outcome o = zolt::test::run(kZolt, run, disk.path());
+    // A manifest that could not be saved says how to list the files, and
+    // that way lists them once there is room, each still one copy.
+    if (o.err.find("/SHA256SUMS") != std::string::npos) {
+      unlisted = true;
+      EXPECT_NE(
+          o.err.find("; the files written are whole but not listed: a run with --resume --manifest lists "
+                     "them\n"),
+          std::string::npos)
+          << filler << ": " << o.err;
+      fs::remove(disk.path() / "filler");
+      const Outcome listed = zolt::test::run(kZolt, with(run, {"--resume"}), disk.path());
+      EXPECT_EQ(listed.exit_code, 0) << filler << ": " << listed.err;
+      EXPECT_EQ(zolt::test::run("/bin/sh", {"-c", "sha256sum -c --strict SHA256SUMS"}, disk.path()).exit_code,
+                0)
+          << filler;
+    }
     std::vector<std::string> instances;
     for (const std::string& name : files_in(disk.path()))
       if (name.rfind("QORI", 0) == 0) instances.push_back(name);
@@ -137,6 +155,7 @@ TEST(ZoltGenerateFullDisk, TheManifestsNeverMisleadWhenTheDiskFills) {
     const Outcome sums = zolt::test::run("/bin/sh", {"-c", "sha256sum -c --strict SHA256SUMS"}, disk.path());
     EXPECT_EQ(sums.exit_code, 0) << filler << ": " << sums.out << sums.err;
   }
+  EXPECT_TRUE(unlisted) << "no filler left the manifest unsaved";
 }
 
 }  // namespace

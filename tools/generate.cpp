@@ -559,7 +559,19 @@ void generate(const GenerateOptions& o) {
       }
       throw;
     }
-    if (manifest) manifest->save();
+    if (manifest) {
+      try {
+        manifest->save();
+      } catch (const SystemError& e) {
+        // The run's files are committed: said, so that a second run is not
+        // taken for the way to list them (it would append a copy). A
+        // manifest of another form is refused by that run too.
+        throw SystemError(
+            std::string(e.what()) +
+                "; the files written are whole but not listed: a run with --resume --manifest lists them",
+            e.code());
+      }
+    }
   } else {
     write_in_order(o, progress, notice, out);
   }
