@@ -46,11 +46,4 @@ for ((r = 0; r < rounds; r++)); do
     echo "round $((r + 1)): ${commands[c]}: $without s, with --manifest $with s" >&2
   done
 done
-printf '%9s %9s %22s  %s\n' "without s" "with s" "with / without" command
-for ((c = 0; c < ${#commands[@]}; c++)); do
-  ratios=$(awk -v c="$c" '$1 == c {printf "%.3f\n", $3 / $2}' "$results")
-  printf '%9s %9s %8.2f (%.2f-%.2f)  %s\n' \
-    "$(awk -v c="$c" '$1 == c {print $2}' "$results" | median)" \
-    "$(awk -v c="$c" '$1 == c {print $3}' "$results" | median)" \
-    "$(median <<<"$ratios")" "$(sort -g <<<"$ratios" | head -1)" "$(sort -g <<<"$ratios" | tail -1)" "${commands[c]}"
-done
+ratio_table "$results" without with "${commands[@]}"

@@ -37,11 +37,4 @@ for ((r = 0; r < rounds; r++)); do
     echo "round $((r + 1)): ${commands[c]}: $first s, then $second s" >&2
   done
 done
-printf '%8s %8s %20s  %s\n' "empty s" "second s" "second / empty" command
-for ((c = 0; c < ${#commands[@]}; c++)); do
-  ratios=$(awk -v c="$c" '$1 == c {printf "%.3f\n", $3 / $2}' "$results")
-  printf '%8s %8s %6.2f (%.2f-%.2f)  %s\n' \
-    "$(awk -v c="$c" '$1 == c {print $2}' "$results" | median)" \
-    "$(awk -v c="$c" '$1 == c {print $3}' "$results" | median)" \
-    "$(median <<<"$ratios")" "$(sort -g <<<"$ratios" | head -1)" "$(sort -g <<<"$ratios" | tail -1)" "${commands[c]}"
-done
+ratio_table "$results" empty second "${commands[@]}"
