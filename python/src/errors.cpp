@@ -28,9 +28,10 @@ py::object message_of(const std::exception& e) { return message_of(e.what()); }
 // The largest zstd_memory= (zolt/__init__.py), zstd's largest window.
 constexpr std::uint64_t kMaxZstdMemory = std::uint64_t{1} << 31;
 
+// The library's own words where no zstd_memory= allows the window (or the
+// frame does not tell it): they name no option.
 std::string in_python_words(const ZstdWindowTooLarge& e) {
-  if (e.window() == 0) return e.reason();
-  if (e.window() > kMaxZstdMemory) return e.reason() + "; no zstd window is that large";
+  if (e.window() == 0 || e.window() > kMaxZstdMemory) return e.what();
   return e.reason() + "; zstd_memory=" + std::to_string(e.window()) + " allows it";
 }
 
