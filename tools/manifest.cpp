@@ -213,8 +213,8 @@ std::vector<Listed> read_manifest(const std::string& path) {
 SetVerdict check_set(const std::string& path, unsigned jobs) {
   namespace fs = std::filesystem;
   const std::vector<Listed> listed = read_manifest(path);
-  const fs::path folder =
-      detail::utf8_path(path).parent_path().empty() ? fs::path(".") : detail::utf8_path(path).parent_path();
+  const fs::path parent = detail::utf8_path(path).parent_path();
+  const fs::path folder = parent.empty() ? fs::path(".") : parent;
   std::map<std::string, std::string> name_of_digest;
   std::map<std::string, int> times;
   for (const Listed& l : listed) {
